@@ -1,0 +1,163 @@
+#include "pc/crt.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "pc/dosfs.h"
+
+namespace crt {
+namespace {
+// A text stream: the host file read through a filter that drops each CR that comes
+// right before a LF. A CR at the end of one read is held back until the next byte
+// is known.
+struct TextReader {
+    FILE* file;
+    int held = -1;  // a CR waiting for its successor
+};
+
+ssize_t text_read(void* cookie, char* buf, size_t size) {
+    auto* t = static_cast<TextReader*>(cookie);
+    size_t n = 0;
+    while (n < size) {
+        int c;
+        if (t->held >= 0) {
+            c = t->held;
+            t->held = -1;
+        } else {
+            c = std::fgetc(t->file);
+            if (c == EOF) break;
+        }
+        if (c == '\r') {
+            int next = std::fgetc(t->file);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                t->held = next;
+            }
+        }
+        buf[n++] = static_cast<char>(c);
+    }
+    return static_cast<ssize_t>(n);
+}
+
+int text_seek(void* cookie, off64_t* pos, int whence) {
+    auto* t = static_cast<TextReader*>(cookie);
+    // Only rewinding is meaningful on a filtered stream (what the readers do).
+    if (!(whence == SEEK_SET && *pos == 0)) return -1;
+    t->held = -1;
+    return std::fseek(t->file, 0, SEEK_SET);
+}
+
+int text_close(void* cookie) {
+    auto* t = static_cast<TextReader*>(cookie);
+    int r = std::fclose(t->file);
+    delete t;
+    return r;
+}
+
+bool host(const char* path, std::string& h) { return pc::dosfs::to_host(path, h); }
+}  // namespace
+
+FILE* fopen(const char* path, const char* mode) {
+    std::string h;
+    if (!path || !mode || !host(path, h)) return nullptr;
+    bool binary = std::strchr(mode, 'b') != nullptr;
+    std::string m;
+    for (const char* c = mode; *c; ++c)
+        if (*c != 't' && *c != 'b') m += *c;
+    if (binary || m != "r") return std::fopen(h.c_str(), (m + "b").c_str());
+    FILE* f = std::fopen(h.c_str(), "rb");
+    if (!f) return nullptr;
+    auto* t = new TextReader{f};
+    cookie_io_functions_t io{text_read, nullptr, text_seek, text_close};
+    FILE* s = fopencookie(t, "r", io);
+    if (!s) {
+        std::fclose(f);
+        delete t;
+    }
+    return s;
+}
+
+int open(const char* path, int oflag) {
+    std::string h;
+    if (!path || !host(path, h)) return -1;
+    if ((oflag & ~O_BINARY) != O_RDONLY) return -1;
+    return ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+int read(int handle, void* buffer, unsigned count) {
+    unsigned done = 0;
+    while (done < count) {
+        ssize_t r = ::read(handle, static_cast<char*>(buffer) + done, count - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return done ? static_cast<int>(done) : -1;
+        if (r == 0) break;
+        done += static_cast<unsigned>(r);
+    }
+    return static_cast<int>(done);
+}
+
+int close(int handle) { return ::close(handle); }
+
+int chdir(const char* path) { return pc::dosfs::change_directory(path) ? 0 : -1; }
+
+char* getcwd(char* buffer, int size) {
+    int d = pc::dosfs::current_drive();
+    std::string s = std::string(1, static_cast<char>('A' + d)) + ":" + pc::dosfs::current_directory(d);
+    if (!buffer || size <= 0 || s.size() + 1 > static_cast<size_t>(size)) return nullptr;
+    std::memcpy(buffer, s.c_str(), s.size() + 1);
+    return buffer;
+}
+
+void _dos_setdrive(unsigned drive, unsigned* drives) {
+    if (drive >= 1 && drive <= 26) pc::dosfs::select_drive(static_cast<int>(drive) - 1);
+    if (drives) *drives = 26;
+}
+
+void _dos_getdrive(unsigned* drive) {
+    if (drive) *drive = static_cast<unsigned>(pc::dosfs::current_drive() + 1);
+}
+
+int access(const char* path, int mode) {
+    std::string h;
+    if (!path || !host(path, h)) return -1;
+    return ::access(h.c_str(), mode == 0 ? F_OK : mode) == 0 ? 0 : -1;
+}
+
+int remove(const char* path) {
+    std::string h;
+    if (!path || !host(path, h) || pc::dosfs::is_nul(path)) return -1;
+    return ::unlink(h.c_str()) == 0 ? 0 : -1;
+}
+
+char* mktemp(char* path) {
+    if (!path) return nullptr;
+    size_t len = std::strlen(path);
+    if (len < 6 || std::strcmp(path + len - 6, "XXXXXX") != 0) return nullptr;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // Start from the process number, as DOS run-times do, and walk on until a name is
+    // free; O_EXCL makes the creation itself the test, so no file is ever replaced.
+    unsigned seed = static_cast<unsigned>(getpid());
+    for (unsigned attempt = 0; attempt < 100000; ++attempt) {
+        unsigned v = seed * 2654435761u + attempt * 40503u;
+        for (int i = 0; i < 6; ++i) {
+            path[len - 6 + i] = letters[v % 36];
+            v /= 36;
+        }
+        std::string h;
+        if (!host(path, h)) break;
+        int fd = ::open(h.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) break;
+    }
+    std::memcpy(path + len - 6, "XXXXXX", 6);
+    return nullptr;
+}
+}  // namespace crt

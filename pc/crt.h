@@ -1,0 +1,39 @@
+// The DOS C run-time's file, directory, console and program calls, answered by the
+// virtual PC with DOS meaning: every path is a DOS path (drive letters, backslashes,
+// any case), text streams drop CR before LF, and NUL is the null device.
+#pragma once
+#include <cstdio>
+
+namespace crt {
+// Open modes as the DOS run-time has them: "r"/"rt" text, "rb" binary, "w", "a", "+".
+FILE* fopen(const char* path, const char* mode);
+
+// Low-level handles. Only reading is needed by the shell.
+constexpr int O_RDONLY = 0x0000;
+constexpr int O_BINARY = 0x8000;
+int open(const char* path, int oflag);
+int read(int handle, void* buffer, unsigned count);
+int close(int handle);
+
+int chdir(const char* path);                 // the drive's current directory; 0 or -1
+char* getcwd(char* buffer, int size);        // "C:\HOME\ANN", root "C:\"; null if it does not fit
+void _dos_setdrive(unsigned drive, unsigned* drives);  // 1 is A:; an unknown drive is ignored
+void _dos_getdrive(unsigned* drive);
+int access(const char* path, int mode);      // 0 when the file exists
+int remove(const char* path);
+
+// The unique-name service: `path` ends in "XXXXXX" (a DOS path, folder optional); the
+// X's are replaced in place by characters that name no existing file, and that file is
+// created empty, exclusively, so that no file is ever replaced. Null when no name
+// could be made.
+char* mktemp(char* path);
+
+// Runs one command line through the command interpreter and waits for it.
+// Returns the program's exit status, or -1 when it could not be started.
+int system(const char* command);
+
+// Console input: a key waiting? The next key byte (0 then the scan code for an
+// extended key).
+int kbhit();
+int getch();
+}  // namespace crt

@@ -1,0 +1,31 @@
+// The DOS file view: drive letters over host folders, a current drive, a current
+// directory per drive, DOS paths resolved on the host with case-insensitive matching.
+#pragma once
+#include <array>
+#include <string>
+
+namespace pc::dosfs {
+// Maps the drives (index 0 is A:) and takes the current drive and directory from the
+// host's working directory when it lies on a mapped drive (else C:\).
+void reset(const std::array<std::string, 26>& drives);
+
+// The host path for a DOS path (absolute, drive-relative or relative, with . and ..).
+// Each component that exists on the host is matched without regard to case; the rest
+// are kept as written. "NUL" in any folder, any case, any extension is the null device.
+// Returns false when the drive is not mapped or the path is empty.
+bool to_host(const char* dos_path, std::string& host);
+
+// The DOS path ("C:\HOME\ANN") of a host path on a mapped drive; false when no mapped
+// drive holds it.
+bool to_dos(const std::string& host, std::string& dos);
+
+bool is_nul(const char* dos_path);
+
+int current_drive();                          // 0 is A:
+bool select_drive(int drive);                 // false when the drive is not mapped
+bool is_mapped(int drive);
+std::string current_directory(int drive);     // "\" or "\HOME\ANN"
+bool change_directory(const char* dos_path);  // the directory must exist
+// The host folder of the current directory of the current drive.
+std::string host_cwd();
+}  // namespace pc::dosfs

@@ -1,0 +1,30 @@
+// The virtual PC's host settings, read once from the environment when it starts.
+// The shell itself has no options; these belong to the machine it runs on.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pc {
+enum class Display { window, headless };
+enum class BoardKind { vesa, et4000, et3000, none };
+
+struct Settings {
+    Display display = Display::headless;
+    std::string script;           // VOKPC_SCRIPT: event script path, empty for none
+    int scale = 0;                // VOKPC_SCALE: 0 fits the desktop
+    BoardKind board = BoardKind::vesa;
+    bool mouse = true;            // VOKPC_MOUSE
+    bool mono = false;            // VOKPC_MONO
+    uint32_t memory = 655360;     // VOKPC_MEMORY
+    std::array<std::string, 26> drives{};  // VOKPC_DRIVE_<L>: host folder, empty unmapped
+    std::string record, play;     // VOKPC_RECORD, VOKPC_PLAY
+};
+
+// Reads the settings from the environment. On a bad value, returns false with a
+// message naming the variable in `error`.
+bool read_settings(Settings& s, std::string& error);
+
+// The settings in force (defaults until the machine boots).
+Settings& settings();
+}  // namespace pc

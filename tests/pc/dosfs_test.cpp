@@ -1,0 +1,128 @@
+#include "pc/dosfs.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "pc/crt.h"
+#include "support/pc_fixture.h"
+
+namespace {
+using vok_test::PcFixture;
+
+class DosFiles : public PcFixture {};
+
+TEST_F(DosFiles, PathsResolveWithoutRegardToCase) {
+    WriteFile("Tools/Vok.Ini", "x");
+    struct Case {
+        const char* dos;
+        std::string host;
+    } cases[] = {
+        {"D:\\TOOLS\\VOK.INI", "/Tools/Vok.Ini"},
+        {"d:\\tools\\vok.ini", "/Tools/Vok.Ini"},
+        {"\\tools\\.\\..\\TOOLS\\vok.ini", "/Tools/Vok.Ini"},
+        {"TOOLS\\NEW.TXT", "/Tools/NEW.TXT"},  // a name that does not exist stays as written
+        {"D:..\\..\\tools", "/Tools"},         // .. at the root stays at the root
+    };
+    for (const auto& c : cases) {
+        std::string h;
+        ASSERT_TRUE(pc::dosfs::to_host(c.dos, h)) << c.dos;
+        EXPECT_EQ(h, scratch.string() + c.host) << c.dos;
+    }
+}
+
+TEST_F(DosFiles, NulIsTheNullDeviceAnywhere) {
+    for (const char* p : {"NUL", "nul", "D:\\TOOLS\\Nul.Txt", "C:NUL.LST"}) {
+        std::string h;
+        ASSERT_TRUE(pc::dosfs::to_host(p, h)) << p;
+        EXPECT_EQ(h, "/dev/null") << p;
+    }
+    std::string h;
+    pc::dosfs::to_host("NULL.TXT", h);
+    EXPECT_NE(h, "/dev/null");
+}
+
+TEST_F(DosFiles, UnmappedDrivesResolveNothing) {
+    std::string h;
+    EXPECT_FALSE(pc::dosfs::to_host("Q:\\FILE", h));
+    EXPECT_FALSE(pc::dosfs::to_host("", h));
+    unsigned d;
+    crt::_dos_setdrive(17, nullptr);  // Q: is not mapped: nothing changes
+    crt::_dos_getdrive(&d);
+    EXPECT_EQ(d, 4u);
+    crt::_dos_setdrive(30, nullptr);
+    crt::_dos_getdrive(&d);
+    EXPECT_EQ(d, 4u);
+}
+
+TEST_F(DosFiles, EachDriveKeepsItsOwnCurrentDirectory) {
+    WriteFile("Work/a.txt", "");
+    char buf[128];
+    ASSERT_EQ(crt::chdir("\\work"), 0);
+    EXPECT_STREQ(crt::getcwd(buf, sizeof buf), "D:\\Work");
+    ASSERT_EQ(crt::chdir("C:\\tmp"), 0) << "a drive's directory changes without selecting it";
+    EXPECT_STREQ(crt::getcwd(buf, sizeof buf), "D:\\Work");
+    crt::_dos_setdrive(3, nullptr);
+    EXPECT_STREQ(crt::getcwd(buf, sizeof buf), "C:\\tmp");
+    crt::_dos_setdrive(4, nullptr);
+    EXPECT_STREQ(crt::getcwd(buf, sizeof buf), "D:\\Work");
+    EXPECT_EQ(crt::chdir("MISSING"), -1);
+    EXPECT_EQ(crt::getcwd(buf, 4), nullptr) << "does not fit";
+    ASSERT_EQ(crt::chdir("\\"), 0);
+    EXPECT_STREQ(crt::getcwd(buf, sizeof buf), "D:\\");
+}
+
+TEST_F(DosFiles, TextStreamsDropCarriageReturnsBeforeLineFeeds) {
+    WriteFile("t.txt", "one\r\ntwo\rthree\r\r\nfour\r");
+    FILE* f = crt::fopen("T.TXT", "rt");
+    ASSERT_NE(f, nullptr);
+    char line[64];
+    std::string all;
+    while (std::fgets(line, sizeof line, f)) all += line;
+    EXPECT_EQ(all, "one\ntwo\rthree\r\nfour\r");
+    std::rewind(f);
+    ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "one\n");
+    std::fclose(f);
+
+    FILE* b = crt::fopen("t.txt", "rb");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::fread(line, 1, 5, b), 5u);
+    EXPECT_EQ(std::memcmp(line, "one\r\n", 5), 0) << "binary streams keep every byte";
+    std::fclose(b);
+}
+
+TEST_F(DosFiles, HandlesReadRawBytes) {
+    WriteFile("font.bin", std::string("\xAA\x55\r\n", 4));
+    int h = crt::open("FONT.BIN", crt::O_RDONLY | crt::O_BINARY);
+    ASSERT_GE(h, 0);
+    char b[8];
+    EXPECT_EQ(crt::read(h, b, 8), 4);
+    crt::close(h);
+    EXPECT_EQ(crt::open("NONE.BIN", crt::O_RDONLY), -1);
+}
+
+TEST_F(DosFiles, UniqueNamesNeverReplaceAFile) {
+    char name1[] = "D:\\usXXXXXX";
+    char name2[] = "D:\\usXXXXXX";
+    ASSERT_NE(crt::mktemp(name1), nullptr);
+    EXPECT_EQ(std::strncmp(name1, "D:\\us", 5), 0);
+    EXPECT_EQ(crt::access(name1, 0), 0) << "the name is taken by creating the file";
+    ASSERT_NE(crt::mktemp(name2), nullptr);
+    EXPECT_STRNE(name1, name2);
+    EXPECT_EQ(crt::remove(name1), 0);
+    EXPECT_EQ(crt::access(name1, 0), -1);
+    char bad[] = "D:\\noxs";
+    EXPECT_EQ(crt::mktemp(bad), nullptr);
+}
+
+TEST_F(DosFiles, HostPathsReadBackAsDosPaths) {
+    std::string dos;
+    ASSERT_TRUE(pc::dosfs::to_dos(scratch.string() + "/Sub/PROG", dos));
+    EXPECT_EQ(dos, "D:\\Sub\\PROG") << "the deepest mapped drive wins";
+    ASSERT_TRUE(pc::dosfs::to_dos("/usr/bin", dos));
+    EXPECT_EQ(dos, "C:\\usr\\bin");
+    ASSERT_TRUE(pc::dosfs::to_dos(scratch.string(), dos));
+    EXPECT_EQ(dos, "D:\\");
+}
+}  // namespace

@@ -1,0 +1,122 @@
+#include "pc/memory.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/farmem.h"
+#include "pc/regs.h"
+
+namespace {
+struct Dos {
+    // The three services as a DOS program calls them.
+    static bool Alloc(uint16_t paras, uint16_t& seg) {
+        REGS r{};
+        r.h.ah = 0x48;
+        r.x.bx = paras;
+        int86(0x21, &r, &r);
+        seg = r.x.ax;
+        return !r.x.cflag;
+    }
+    static bool Free(uint16_t seg) {
+        REGS r{};
+        SREGS s{};
+        r.h.ah = 0x49;
+        s.es = seg;
+        int86x(0x21, &r, &r, &s);
+        return !r.x.cflag;
+    }
+    static bool Resize(uint16_t seg, uint16_t paras) {
+        REGS r{};
+        SREGS s{};
+        r.h.ah = 0x4A;
+        r.x.bx = paras;
+        s.es = seg;
+        int86x(0x21, &r, &r, &s);
+        return !r.x.cflag;
+    }
+};
+
+class Memory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::mem::reset(64 * 1024);
+        pc::mem::install();
+    }
+};
+
+TEST_F(Memory, FirstFitReusesTheFirstGapThatIsLargeEnough) {
+    uint16_t a, b, c, d;
+    ASSERT_TRUE(Dos::Alloc(4, a));
+    ASSERT_TRUE(Dos::Alloc(10, b));
+    ASSERT_TRUE(Dos::Alloc(4, c));
+    EXPECT_EQ(a, pc::mem::first_block_segment);
+    EXPECT_EQ(b, a + 4);
+    ASSERT_TRUE(Dos::Free(b));
+    ASSERT_TRUE(Dos::Alloc(6, d));
+    EXPECT_EQ(d, b) << "the freed gap comes first";
+}
+
+TEST_F(Memory, FreeingMergesNeighboursIntoOneGap) {
+    uint32_t before = pc::mem::largest_free();
+    uint16_t a, b, c;
+    ASSERT_TRUE(Dos::Alloc(8, a));
+    ASSERT_TRUE(Dos::Alloc(8, b));
+    ASSERT_TRUE(Dos::Alloc(8, c));
+    Dos::Free(a);
+    Dos::Free(c);
+    Dos::Free(b);
+    EXPECT_EQ(pc::mem::largest_free(), before);
+    EXPECT_EQ(pc::mem::used_blocks(), 0u);
+}
+
+TEST_F(Memory, ResizeStaysInPlace) {
+    uint16_t a, b;
+    ASSERT_TRUE(Dos::Alloc(8, a));
+    ASSERT_TRUE(Dos::Alloc(8, b));
+    EXPECT_TRUE(Dos::Resize(a, 2)) << "shrinking";
+    EXPECT_FALSE(Dos::Resize(a, 9)) << "growing into the used neighbour";
+    EXPECT_TRUE(Dos::Resize(a, 8)) << "growing back into its own freed tail";
+    EXPECT_TRUE(Dos::Resize(b, 100)) << "growing into free paragraphs after it";
+}
+
+TEST_F(Memory, ExhaustionAndBadBlocksAreRefused) {
+    uint16_t seg;
+    EXPECT_FALSE(Dos::Alloc(0xFFFF, seg));
+    EXPECT_FALSE(Dos::Free(0x1234)) << "not the start of a block";
+    uint16_t whole = static_cast<uint16_t>(pc::mem::largest_free());
+    EXPECT_TRUE(Dos::Alloc(whole, seg));
+    EXPECT_FALSE(Dos::Alloc(1, seg));
+}
+
+TEST_F(Memory, BlocksAreAddressedThroughTheirSegment) {
+    uint16_t seg;
+    ASSERT_TRUE(Dos::Alloc(2, seg));
+    auto* p = static_cast<uint8_t*>(MK_FP(seg, 0));
+    ASSERT_NE(p, nullptr);
+    p[31] = 0x5A;
+    EXPECT_EQ(FP_SEG(p), seg);
+    EXPECT_EQ(FP_OFF(p), 0);
+    EXPECT_EQ(*static_cast<uint8_t*>(MK_FP(seg + 1, 15)), 0x5A);
+}
+
+TEST(FarMap, HostBuffersGetOneSegmentEach) {
+    static uint8_t a[256], b[256];
+    uint16_t sa = pc::far_map(a);
+    EXPECT_EQ(pc::far_map(a), sa);
+    EXPECT_NE(pc::far_map(b), sa);
+    EXPECT_EQ(MK_FP(sa, 10), a + 10);
+    EXPECT_EQ(FP_SEG(a + 10), sa);
+    EXPECT_EQ(FP_OFF(a + 10), 10);
+}
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(MemoryPoison, WritingPastABlockIntoFreeMemoryIsCaught) {
+    pc::mem::reset(64 * 1024);
+    pc::mem::install();
+    uint16_t seg;
+    ASSERT_TRUE(Dos::Alloc(1, seg));
+    auto* p = static_cast<volatile uint8_t*>(MK_FP(seg, 0));
+    p[15] = 1;  // the last byte of the paragraph is the block's own
+    EXPECT_DEATH(p[16] = 1, "use-after-poison");
+}
+#endif

@@ -1,0 +1,52 @@
+#include "pc/settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+namespace {
+struct Env {
+    const char* name;
+    const char* value;
+    bool ok;
+};
+
+class Settings : public ::testing::TestWithParam<Env> {
+protected:
+    void TearDown() override { unsetenv(GetParam().name); }
+};
+
+TEST_P(Settings, ValuesAreCheckedAndBadOnesNamed) {
+    const Env& e = GetParam();
+    setenv(e.name, e.value, 1);
+    pc::Settings s;
+    std::string error;
+    EXPECT_EQ(pc::read_settings(s, error), e.ok) << e.name << "=" << e.value;
+    if (!e.ok) {
+        EXPECT_NE(error.find(e.name), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Settings,
+                         ::testing::Values(Env{"VOKPC_BOARD", "et4000", true}, Env{"VOKPC_BOARD", "cga", false},
+                                           Env{"VOKPC_DISPLAY", "headless", true},
+                                           Env{"VOKPC_DISPLAY", "tv", false}, Env{"VOKPC_MOUSE", "0", true},
+                                           Env{"VOKPC_MOUSE", "yes", false}, Env{"VOKPC_MONO", "2", false},
+                                           Env{"VOKPC_MEMORY", "655360", true},
+                                           Env{"VOKPC_MEMORY", "655361", false},
+                                           Env{"VOKPC_MEMORY", "12k", false}, Env{"VOKPC_SCALE", "0", false},
+                                           Env{"VOKPC_DRIVE_E", "relative/dir", false},
+                                           Env{"VOKPC_DRIVE_E", "/tmp/", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.name + 6) + "_" + std::to_string(info.index);
+                         });
+
+TEST(SettingsDefaults, DriveCIsTheHostRoot) {
+    pc::Settings s;
+    std::string error;
+    ASSERT_TRUE(pc::read_settings(s, error));
+    EXPECT_EQ(s.drives[2], "/");
+    EXPECT_EQ(s.memory, 655360u);
+    EXPECT_EQ(s.board, pc::BoardKind::vesa);
+    EXPECT_TRUE(s.mouse);
+}
+}  // namespace

@@ -1,0 +1,50 @@
+// A fresh virtual PC for each test: conventional memory of a chosen size and a scratch
+// host folder mapped as drive D:, which is also the current drive.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pc/boot.h"
+#include "pc/dosfs.h"
+#include "pc/memory.h"
+#include "pc/settings.h"
+
+namespace vok_test {
+
+class PcFixture : public ::testing::Test {
+protected:
+    std::filesystem::path scratch;
+
+    void SetUpPc(uint32_t memory = 655360) {
+        char tmpl[] = "/tmp/vok-test-XXXXXX";
+        scratch = mkdtemp(tmpl);
+        pc::Settings& s = pc::settings();
+        s = pc::Settings{};
+        s.memory = memory;
+        s.drives[2] = "/";
+        s.drives[3] = scratch.string();
+        pc::boot_core();
+        pc::dosfs::select_drive(3);
+        pc::dosfs::change_directory("D:\\");
+    }
+    void SetUp() override { SetUpPc(); }
+    void TearDown() override { std::filesystem::remove_all(scratch); }
+
+    // Writes a host file below the scratch folder (parents made as needed).
+    std::filesystem::path WriteFile(const std::string& rel, const std::string& content) {
+        std::filesystem::path p = scratch / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    }
+    std::string ReadFile(const std::filesystem::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+};
+
+}  // namespace vok_test

@@ -1,0 +1,17 @@
+#include "vok/globals.h"
+
+char io_buffer[IO_BUFFER_SIZE];
+
+Position vok_pos[NUM_POS];
+ColorSpec vok_rgb[NUM_RGB];
+char* vok_str[NUM_STR];
+int16_t scr_dx = 640, scr_dy = 480;
+
+uint8_t* font_data = nullptr;
+int16_t char_width = 8, char_height = 16;
+
+MenuList* main_menu = nullptr;
+DisplayedMenu* displayed_menus = nullptr;
+InputString* input_list = nullptr;
+
+uint8_t mouse_active = 0;
