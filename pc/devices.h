@@ -1,12 +1,18 @@
 // The virtual PC's devices, connected when the machine boots. Each device's folder
 // provides its install routine.
 #pragma once
+#include <string>
 
 namespace pc {
 void install_board();   // display board: INT 10h, VGA ports, display memory, BIOS equipment byte
-void install_input();   // mouse driver (INT 33h) and console keyboard
+void install_input();   // mouse driver (INT 33h), console keyboard, event script
 // Starts the front end chosen by the settings (window or headless). False when it
 // cannot run; the reason has been printed.
 bool start_frontend();
 void stop_frontend();
+// Lets the front end show the board if it changed and take host events, waiting up to
+// wait_ms for one when nothing is pending.
+void frontend_pump(int wait_ms);
+// The screen as it is now, as an indexed PNG; false when it could not be written.
+bool snapshot_png(const std::string& path);
 }  // namespace pc

@@ -1,0 +1,16 @@
+// The virtual PC's input side: what the front end feeds into the mouse and keyboard,
+// and the poll through which the devices let the host run while the program waits.
+#pragma once
+#include <cstdint>
+
+namespace pc::input {
+// From the front end (window events):
+void push_key(uint16_t dos_code);        // 1..255 an ordinary key; 0xFF00 | scan an extended key
+void add_motion(int mickeys_x, int mickeys_y);
+void set_buttons(uint8_t bits);          // bit 0 left, bit 1 right, bit 2 middle
+
+// Called by the device services each time the program asks for input (kbhit, INT 33h):
+// shows the board when it changed, takes host events and, with an event script,
+// applies its next happening once the program has seen the last one.
+void poll();
+}  // namespace pc::input
