@@ -15,4 +15,6 @@ void stop_frontend();
 void frontend_pump(int wait_ms);
 // The screen as it is now, as an indexed PNG; false when it could not be written.
 bool snapshot_png(const std::string& path);
+// The console bell as the front end makes it heard (a short tone in the window).
+void frontend_bell();
 }  // namespace pc

@@ -7,4 +7,5 @@ bool start_frontend() { return true; }
 void stop_frontend() {}
 void frontend_pump(int) {}
 bool snapshot_png(const std::string&) { return false; }
+void frontend_bell() {}
 }  // namespace pc
