@@ -88,12 +88,14 @@ TEST_F(Exhaustion, MenuTreesStayConsistentAndEveryBlockGoesBack) {
            "ENTRY \"Leave the shell\"\nEXIT\nEND\n"},
           {"MODES.MNU", "LABEL \"Modes\"\nENTRY \"VGA\"\nSET_VGA_MODE\nEND\nENTRY \"Query\"\nGET_VIDEO_MODE\nEND\n"}},
          {"Run diagnostics", "Install driver", "Video modes", "Leave the shell", "VGA", "Query"}},
-        // Entry lines inside action lists must stay action lines when their entry or
-        // their IF could not be made.
-        {"entry lines among actions",
+        // Menu lines among the actions of an entry or an IF that could not be made
+        // must still be read as action lines. Were they taken for menu lines, the
+        // short label would give back the long one's room for the hidden entry.
+        {"menu lines among actions",
          {{"M.MNU",
-           "ENTRY \"A\"\nCALL X\nENTRY \"hidden\"\nEND\n"
-           "ENTRY \"B\"\nIF %A \"y\"\nENTRY \"hidden\"\nEND\nENTRY \"hidden\"\nEND\n"
+           "LABEL \"" + std::string(100, 'L') + "\"\n"
+           "ENTRY \"A\"\nCALL X\nLABEL \"\"\nENTRY \"hidden\"\nEND\n"
+           "ENTRY \"B\"\nIF %A \"y\"\nEND\nLABEL \"\"\nENTRY \"hidden\"\nEND\n"
            "SUBMENU \"S\", , , S.MNU\nENTRY \"C\"\nINPUT \"p\"; NUMBER, %N \"1\"\nEND\n"},
           {"S.MNU", "ENTRY \"D\"\nCD X\nEND\n"}},
          {"A", "B", "C", "D", "S"}},
