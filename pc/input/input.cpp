@@ -21,7 +21,7 @@ namespace {
 // After this many device calls in a row with nothing new the program is idle, and each
 // poll may sleep this long waiting for a host event.
 constexpr int idle_calls = 32;
-constexpr int idle_wait_ms = 5;
+constexpr int idle_wait_ms = 10;
 int quiet_calls = 0;
 
 OpenEventFile record_opener = nullptr;
@@ -57,6 +57,10 @@ void open_event_files(const Settings& s) {
     if (s.record.empty() && s.play.empty()) return;
     if (!record_opener || !play_opener)
         refuse("VOKPC_RECORD and VOKPC_PLAY need a program with the event library");
+    // Recording would empty the very file that is to be played.
+    std::error_code ec;
+    if (!s.record.empty() && !s.play.empty() && std::filesystem::equivalent(s.record, s.play, ec))
+        refuse("VOKPC_RECORD and VOKPC_PLAY name the same file");
     if (!s.play.empty()) {
         if (!std::ifstream(s.play, std::ios::binary))
             refuse("bad setting VOKPC_PLAY='" + s.play + "': the file cannot be read");

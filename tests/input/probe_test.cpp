@@ -57,6 +57,12 @@ TEST_F(Probe, ScriptEndingTheProgramEndsNormally) {
     EXPECT_EQ(r.out, "0 1 2 0000\n1 1 2 0000\n0 1 2 001B\n");
 }
 
+TEST_F(Probe, SnapLandsBesideTheScript) {
+    Outcome r = Start("", "key a\nsnap first.png\nkey Esc\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(dir / "first.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 TEST_F(Probe, BadScriptLineIsRefusedAtStart) {
     Outcome r = Start("", "key a\n# fine\nclick 1\nkey b\n");
     EXPECT_EQ(r.status, 2);
@@ -96,6 +102,14 @@ TEST_F(Probe, PlayFileThatCannotBeReadIsRefused) {
     Outcome r = Start("VOKPC_PLAY='" + (dir / "missing.evt").string() + "'", "key a\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("VOKPC_PLAY"), std::string::npos) << r.err;
+}
+
+TEST_F(Probe, RecordingOverThePlayFileIsRefused) {
+    fs::path f = Write("session.evt", std::string(8, '\0'));
+    Outcome r = Start("VOKPC_PLAY='" + f.string() + "' VOKPC_RECORD='" + (dir / "." / "session.evt").string() + "'",
+                      "key a\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(fs::file_size(f), 8u);
 }
 
 TEST_F(Probe, UnreadableScriptIsRefused) {
