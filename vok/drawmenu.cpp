@@ -15,12 +15,12 @@ uint8_t text_cell[CELL_BUF_SIZE];
 
 uint8_t Lut(int slot) { return vok_rgb[slot].lut_index; }
 
-// Saves a screen rectangle as a list of horizontal strips, none over 64 KiB. A
-// rectangle whose first pixel is off the screen cannot be read back, so it is not
-// saved at all; nor is an empty one.
+// Saves a screen rectangle as a list of horizontal strips, none over 64 KiB. Only a
+// rectangle wholly on the screen is saved: the primitives refuse a strip whose first
+// pixel is off the screen, so anything drawn there could never be put back.
 SaveRect* SaveBoxArea(int16_t x, int16_t y, int16_t width, int16_t height) {
-    if (width <= 0 || height <= 0) return nullptr;
-    if (x < 0 || y < 0 || x >= scr_dx || y >= scr_dy) return nullptr;
+    if (width <= 0 || height <= 0 || x < 0 || y < 0) return nullptr;
+    if (int32_t{x} + width > scr_dx || int32_t{y} + height > scr_dy) return nullptr;
 
     int32_t size = static_cast<int32_t>(width) * height;
     if (size <= 65536L) return CreateSaveRect(x, y, width, height);
@@ -156,7 +156,9 @@ void ReverseEntryLabel(MenuList* menu, MenuEntry* entry, uint8_t colour) {
     int16_t h = static_cast<int16_t>(ch + 1);
     if (w <= 0 || h <= 0) return;
 
+    // The bar is moved through one buffer, which holds at most 64 KiB.
     uint32_t size = static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
+    if (size > 65536UL) return;
     uint8_t* buf = static_cast<uint8_t*>(AllocMem(size));
     if (!buf) return;
     RdRect(x, y, w, h, buf);

@@ -1,5 +1,6 @@
 // A text file from the program directory shown in a window that grows upwards from a
 // fixed bottom line and spans nearly the whole screen width.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -34,19 +35,11 @@ SaveRect* DispHelpFile(const Position* pos, const char* file_name) {
         }
     }
 
-    // The window, frame and shadow included, is shown whole or not at all.
+    // A window that does not fit on the screen is not drawn (null).
     const int32_t first_row = y - lines + 1;
-    const int32_t left = static_cast<int32_t>(cw) * x - 6;
-    const int32_t top = static_cast<int32_t>(ch) * first_row - 6;
-    const int32_t right = left + static_cast<int32_t>(cw) * width + 15;
-    const int32_t bottom = top + static_cast<int32_t>(ch) * lines + 15;
-    if (width < 0 || left < 0 || top < 0 || right > scr_dx || bottom > scr_dy) {
-        fclose(file);
-        return nullptr;
-    }
-
     Position at = {x, static_cast<int16_t>(first_row)};
-    SaveRect* saved = DrawBox(&at, width, static_cast<int16_t>(lines));
+    SaveRect* saved =
+        width < 0 || first_row > INT16_MAX ? nullptr : DrawBox(&at, width, static_cast<int16_t>(lines));
     if (!saved) {
         fclose(file);
         return nullptr;

@@ -27,10 +27,13 @@ struct Strip {
 };
 std::vector<Strip> Strips(const SaveRect* list) {
     std::vector<Strip> out;
-    for (const SaveRect* r = list; r; r = r->next) out.push_back({r->x_pos, r->y_pos, r->delta_x, r->delta_y});
+    for (const SaveRect* r = list; r; r = r->next)
+        out.push_back({r->x_pos, r->y_pos, r->delta_x, r->delta_y});
     return out;
 }
-bool operator==(const Strip& a, const Strip& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool operator==(const Strip& a, const Strip& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 std::ostream& operator<<(std::ostream& o, const Strip& s) {
     return o << "(" << s.x << ", " << s.y << ") " << s.w << "x" << s.h;
 }
@@ -52,12 +55,15 @@ TEST_F(DrawBoxTest, ExampleWindowPixelByPixel) {
     Ring(expect, 252, 156, 419, 243, BORDER);
     Ring(expect, 251, 155, 420, 244, BORDER);
     Ring(expect, 250, 154, 421, 245, FRAME);
-    for (auto [x, y] : {std::pair{251, 164}, {419, 164}, {251, 235}, {419, 235}}) Rect(expect, x, y, 2, 1, FRAME);
-    for (auto [x, y] : {std::pair{260, 155}, {260, 243}, {411, 155}, {411, 243}}) Rect(expect, x, y, 1, 2, FRAME);
+    for (auto [x, y] : {std::pair{251, 164}, {419, 164}, {251, 235}, {419, 235}})
+        Rect(expect, x, y, 2, 1, FRAME);
+    for (auto [x, y] : {std::pair{260, 155}, {260, 243}, {411, 155}, {411, 243}})
+        Rect(expect, x, y, 1, 2, FRAME);
     Rect(expect, 253, 246, 172, 3, SHADOW);
     Rect(expect, 422, 157, 3, 91, SHADOW);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) ASSERT_EQ(Px(x, y), expect[y * 640 + x]) << "pixel (" << x << ", " << y << ")";
+        for (int x = 0; x < 640; ++x)
+            ASSERT_EQ(Px(x, y), expect[y * 640 + x]) << "pixel (" << x << ", " << y << ")";
 
     // One record: the screen as it was under the window and its shadow.
     ASSERT_EQ(Strips(saved), (std::vector<Strip>{{250, 154, 175, 95}}));
@@ -66,7 +72,7 @@ TEST_F(DrawBoxTest, ExampleWindowPixelByPixel) {
             ASSERT_EQ(saved->buffer[y * 175 + x], before[(154 + y) * 640 + 250 + x]);
 
     RestoreScreen(saved);
-    EXPECT_EQ(Memory(), before);
+    EXPECT_EQ(Changed(before), -1);
     FreeSaveRectList(saved);
 }
 
@@ -76,15 +82,15 @@ TEST_F(DrawBoxTest, HeightZeroWindowIsStillDrawn) {
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(Strips(saved), (std::vector<Strip>{{74, 154, 47, 15}}));
     // Down the middle column: four rings, a 4-pixel inside, four rings, three of shadow.
-    const uint8_t column[] = {FRAME, BORDER, BORDER, FRAME, BACK, BACK, BACK, BACK,
+    const uint8_t column[] = {FRAME, BORDER, BORDER, FRAME, BACK,   BACK,   BACK,  BACK,
                               FRAME, BORDER, BORDER, FRAME, SHADOW, SHADOW, SHADOW};
     for (int i = 0; i < 15; ++i) EXPECT_EQ(Px(96, 154 + i), column[i]) << "row " << 154 + i;
     // Across the inside: four rings, 36 pixels of inside, four rings, three of shadow.
     for (int i = 0; i < 47; ++i) {
-        uint8_t want = i < 4 ? (i == 0 || i == 3 ? FRAME : BORDER)
-                     : i < 40 ? BACK
-                     : i < 44 ? (i == 40 || i == 43 ? FRAME : BORDER)
-                              : SHADOW;
+        uint8_t want = i < 4    ? (i == 0 || i == 3 ? FRAME : BORDER)
+                       : i < 40 ? BACK
+                       : i < 44 ? (i == 40 || i == 43 ? FRAME : BORDER)
+                                : SHADOW;
         EXPECT_EQ(Px(74 + i, 159), want) << "column " << 74 + i;
     }
     RestoreScreen(saved);
@@ -96,6 +102,8 @@ struct StripCase {
     int16_t cw, ch, x, y, w, h;
     std::vector<Strip> strips;
 };
+
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawBoxStrips : public DrawBoxTest, public ::testing::WithParamInterface<StripCase> {};
 
@@ -110,9 +118,9 @@ TEST_P(DrawBoxStrips, SavedAreaSplitsIntoStripsOfAtMost64KiB) {
     SaveRect* saved = DrawBox(&pos, c.w, c.h);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(Strips(saved), c.strips);
-    EXPECT_NE(Memory(), before);
+    EXPECT_NE(Changed(before), -1);
     RestoreScreen(saved);
-    EXPECT_EQ(Memory(), before);
+    EXPECT_EQ(Changed(before), -1);
     FreeSaveRectList(saved);
 }
 
@@ -120,12 +128,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DrawBoxStrips,
     ::testing::Values(
         // 615 x 335: 65536 / 615 = 106 rows a strip.
-        StripCase{"wide", 8, 16, 1, 1, 75, 20,
+        StripCase{"wide",
+                  8,
+                  16,
+                  1,
+                  1,
+                  75,
+                  20,
                   {{2, 10, 615, 106}, {2, 116, 615, 106}, {2, 222, 615, 106}, {2, 328, 615, 17}}},
         // With one-pixel cells the saved area is (W + 15) x (H + 15): 256 x 256 is exactly
         // 65536 bytes. 65537 is prime, so the nearest larger area is 198 x 331 = 65538.
         StripCase{"exactly64KiB", 1, 1, 10, 10, 241, 241, {{4, 4, 256, 256}}},
-        StripCase{"justOver64KiB", 1, 1, 10, 10, 183, 316, {{4, 4, 198, 330}, {4, 334, 198, 1}}}),
+        StripCase{"justOver64KiB", 1, 1, 10, 10, 183, 316, {{4, 4, 198, 330}, {4, 334, 198, 1}}},
+        // The whole screen: 65536 / 640 = 102 rows a strip.
+        StripCase{"wholeScreen",
+                  1,
+                  1,
+                  6,
+                  6,
+                  625,
+                  465,
+                  {{0, 0, 640, 102},
+                   {0, 102, 640, 102},
+                   {0, 204, 640, 102},
+                   {0, 306, 640, 102},
+                   {0, 408, 640, 72}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(DrawBoxTest, NoMemoryForTheFirstStripDrawsNothing) {
@@ -133,12 +160,14 @@ TEST_F(DrawBoxTest, NoMemoryForTheFirstStripDrawsNothing) {
     std::vector<uint8_t> before = Memory();
     std::vector<void*> hog;
     for (uint32_t size = 65536; size >= 16;)
-        if (void* p = AllocMem(size)) hog.push_back(p);
-        else size /= 2;
+        if (void* p = AllocMem(size))
+            hog.push_back(p);
+        else
+            size /= 2;
 
     Position pos{32, 10};
     EXPECT_EQ(DrawBox(&pos, 20, 5), nullptr);
-    EXPECT_EQ(Memory(), before);
+    EXPECT_EQ(Changed(before), -1);
     for (void* p : hog) FreeMem(p);
 }
 
@@ -148,8 +177,10 @@ TEST_F(DrawBoxTest, NoMemoryForALaterStripKeepsWhatWasSaved) {
     void* hole = AllocMem(uint32_t{65536});
     ASSERT_NE(hole, nullptr);
     for (uint32_t size = 65536; size >= 16;)
-        if (void* p = AllocMem(size)) hog.push_back(p);
-        else size /= 2;
+        if (void* p = AllocMem(size))
+            hog.push_back(p);
+        else
+            size /= 2;
     FreeMem(hole);
 
     FillRandom(6);
@@ -168,19 +199,26 @@ TEST_F(DrawBoxTest, NoMemoryForALaterStripKeepsWhatWasSaved) {
     for (void* p : hog) FreeMem(p);
 }
 
-TEST_F(DrawBoxTest, WindowsThatCannotBeSavedAreNotDrawn) {
+TEST_F(DrawBoxTest, WindowsThatDoNotFitOnTheScreenAreNotDrawn) {
     FillRandom(8);
     std::vector<uint8_t> before = Memory();
     struct Case {
-        int16_t x, y, w, h;
+        int16_t cw, ch, x, y, w, h;
     };
-    // Frame above or left of the screen, start beyond it, negative sizes, sizes that
-    // overflow 16-bit pixel arithmetic.
-    for (Case c : {Case{0, 5, 10, 3}, Case{5, 0, 10, 3}, Case{-3, 5, 10, 3}, Case{81, 5, 2, 2},
-                   Case{5, 31, 2, 2}, Case{5, 5, -1, 3}, Case{5, 5, 3, -1}, Case{1, 1, 5000, 1}}) {
+    for (Case c : {// The outer ring one pixel past an edge: left, top, right, bottom.
+                   Case{8, 16, 0, 5, 10, 3}, Case{8, 16, 5, 0, 10, 3}, Case{1, 1, 6, 6, 626, 10},
+                   Case{1, 1, 6, 6, 10, 466},
+                   // Beyond the screen, far too large to save, negative sizes, sizes that
+                   // overflow 16-bit pixel arithmetic.
+                   Case{8, 16, -3, 5, 10, 3}, Case{8, 16, 81, 5, 2, 2}, Case{8, 16, 5, 31, 2, 2},
+                   Case{8, 16, 79, 29, 2000, 100}, Case{1, 1, 6, 6, 32000, 32000}, Case{8, 16, 5, 5, -1, 3},
+                   Case{8, 16, 5, 5, 3, -1}, Case{8, 16, 1, 1, 5000, 1}}) {
+        char_width = c.cw;
+        char_height = c.ch;
         Position pos{c.x, c.y};
-        EXPECT_EQ(DrawBox(&pos, c.w, c.h), nullptr) << c.x << ", " << c.y << " " << c.w << "x" << c.h;
-        EXPECT_EQ(Memory(), before);
+        EXPECT_EQ(DrawBox(&pos, c.w, c.h), nullptr)
+            << c.cw << "x" << c.ch << " font, window at " << c.x << ", " << c.y << ", " << c.w << "x" << c.h;
+        EXPECT_EQ(Changed(before), -1);
     }
     EXPECT_EQ(DrawBox(nullptr, 3, 3), nullptr);
 }
@@ -189,7 +227,7 @@ TEST_F(DrawBoxTest, RestoreScreenOfNothingDoesNothing) {
     FillRandom(9);
     std::vector<uint8_t> before = Memory();
     RestoreScreen(nullptr);
-    EXPECT_EQ(Memory(), before);
+    EXPECT_EQ(Changed(before), -1);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ struct HelpCase {
     std::vector<std::string> shown;  // the rows from the window's first on
 };
 
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+
 class HelpFileCases : public HelpFileTest, public ::testing::WithParamInterface<HelpCase> {};
 
 TEST_P(HelpFileCases, WindowHeightAndRows) {
@@ -77,12 +79,12 @@ TEST_F(HelpFileTest, LongLinesAreReadInPiecesOfAtMost511) {
     struct Case {
         std::string content;
         int rows;
-        std::vector<char> fills;  // what each row holds across the window, ' ' for nothing
+        std::vector<std::pair<char, char>> cells;  // each row's first and last column
     };
     // 511 characters fill one read, so the newline after them is a row of its own; 600
     // characters are two pieces.
-    for (const Case& c : {Case{Repeat('x', 511) + "\nz\n", 3, {'x', ' ', 'z'}},
-                          Case{Repeat('q', 600) + "\n", 2, {'q', 'q'}}}) {
+    for (const Case& c : {Case{Repeat('x', 511) + "\nz\n", 3, {{'x', 'x'}, {' ', ' '}, {'z', ' '}}},
+                          Case{Repeat('q', 600) + "\n", 2, {{'q', 'q'}, {'q', 'q'}}}}) {
         Fill(FILL);
         WriteFile("HELP.TXT", c.content);
         Position pos{1, 27};
@@ -91,8 +93,8 @@ TEST_F(HelpFileTest, LongLinesAreReadInPiecesOfAtMost511) {
         EXPECT_EQ(saved->y_pos, (28 - c.rows) * 16 - 6);
         for (int i = 0; i < c.rows; ++i) {
             int row = 28 - c.rows + i;
-            ExpectCell(1, row, c.fills[i], HELP, BACK);
-            if (c.fills[i] != ' ') ExpectCell(77, row, c.fills[i], HELP, BACK);
+            ExpectCell(1, row, c.cells[i].first, HELP, BACK);
+            ExpectCell(77, row, c.cells[i].second, HELP, BACK);
             // Text runs on over the frame but stops where the saved area ends.
             for (int y = row * 16; y < row * 16 + 16; ++y)
                 for (int x = 633; x < 640; ++x) ASSERT_EQ(Px(x, y), FILL) << x << ", " << y;
@@ -116,7 +118,7 @@ TEST_F(HelpFileTest, NoWindowWhenTheFileOrThePlaceIsMissing) {
                    Case{"HELP.TXT", {1, 29}}, Case{"HELP.TXT", {1, 0}}, Case{"HELP.TXT", {-5, -5}},
                    Case{"HELP.TXT", {200, 300}}}) {
         EXPECT_EQ(DispHelpFile(&c.pos, c.file), nullptr) << c.file << " at " << c.pos.x << ", " << c.pos.y;
-        EXPECT_EQ(Memory(), before);
+        EXPECT_EQ(Changed(before), -1);
     }
     Position pos{1, 27};
     EXPECT_EQ(DispHelpFile(&pos, nullptr), nullptr);
@@ -140,7 +142,7 @@ TEST_F(HelpFileTest, SelectedEntryShowsItsHelpWindowWhileSelected) {
     // Selected again: shown anew, the same picture.
     ASSERT_EQ(SelectEntry(&t.m, t[0]), 1);
     ASSERT_NE(t.m.help_save, nullptr);
-    EXPECT_EQ(Memory(), with_help);
+    EXPECT_EQ(Changed(with_help), -1);
 
     // Moving on takes the help window away; a help file that is missing shows none.
     for (size_t i : {1, 2}) {
@@ -148,7 +150,7 @@ TEST_F(HelpFileTest, SelectedEntryShowsItsHelpWindowWhileSelected) {
         EXPECT_EQ(t.m.selected, t[i]);
         EXPECT_EQ(t.m.help_save, nullptr);
         ReverseEntryLabel(&t.m, t[i], ACTIVE);
-        EXPECT_EQ(Memory(), plain);
+        EXPECT_EQ(Changed(plain), -1);
         ReverseEntryLabel(&t.m, t[i], ACTIVE);
     }
 }

@@ -79,7 +79,7 @@ TEST_F(MenuTest, HighlightIsARowBarOf149PixelsForWidth20) {
 
     // Swapping the same row again with the same colour takes the highlight off.
     ReverseEntryLabel(&t.m, t[0], ACTIVE);
-    EXPECT_EQ(Memory(), plain);
+    EXPECT_EQ(Changed(plain), -1);
 }
 
 TEST_F(MenuTest, RecolouringInPlaceMatchesAFreshDrawing) {
@@ -97,7 +97,7 @@ TEST_F(MenuTest, RecolouringInPlaceMatchesAFreshDrawing) {
         RestoreScreen(t.m.window_save);
         FreeSaveRectList(t.m.window_save);
         t.m.window_save = nullptr;
-        ASSERT_EQ(Memory(), background);
+        ASSERT_EQ(Changed(background), -1);
     }
     // The selected row is a bar of the menu's text colour with background glyphs.
     for (int active : {0, 1})
@@ -114,7 +114,7 @@ TEST_F(MenuTest, RecolouringInPlaceMatchesAFreshDrawing) {
     for (int active : {0, 1, 0, 1}) {
         t.m.active = static_cast<int16_t>(active);
         ASSERT_EQ(DrawMenuText(&t.m), 1);
-        ASSERT_EQ(Memory(), fresh[active]) << "recoloured to " << (active ? "active" : "inactive");
+        ASSERT_EQ(Changed(fresh[active]), -1) << "recoloured to " << (active ? "active" : "inactive");
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(MenuTest, NullMenusAndUnsaveableWindows) {
     ReverseEntryLabel(&t.m, nullptr, ACTIVE);
     EXPECT_EQ(DrawMenu(&t.m), 0);
     EXPECT_EQ(t.m.window_save, nullptr);
-    EXPECT_EQ(Memory(), before);
+    EXPECT_EQ(Changed(before), -1);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "screen_fixture.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "vokvga/vga.h"
 
 namespace vok_test {
@@ -10,8 +13,7 @@ void ScreenFixture::SetUp() {
     ASSERT_EQ(pc::board::picture().pitch, 640);
     scr_dx = 640;
     scr_dy = 480;
-    const uint8_t lut[NUM_RGB] = {FILL, HELP, ACTIVE, INACTIVE, BACK, FRAME, BORDER, SHADOW,
-                                  20, 21, 22, 23};
+    const uint8_t lut[NUM_RGB] = {FILL, HELP, ACTIVE, INACTIVE, BACK, FRAME, BORDER, SHADOW, 20, 21, 22, 23};
     for (int i = 0; i < NUM_RGB; ++i) vok_rgb[i].lut_index = lut[i];
     LoadDefaultFont();
     Fill(FILL);
@@ -59,11 +61,21 @@ void ScreenFixture::Fill(uint8_t v) {
 
 void ScreenFixture::FillRandom(uint32_t seed) {
     std::mt19937 rng(seed);
-    for (uint32_t i = 0; i < pc::board::memory_size; ++i) vram()[i] = static_cast<uint8_t>(rng());
+    uint8_t* m = vram();
+    for (uint32_t i = 0; i < pc::board::memory_size; ++i) m[i] = static_cast<uint8_t>(rng());
 }
 
 std::vector<uint8_t> ScreenFixture::Memory() const {
     return std::vector<uint8_t>(vram(), vram() + pc::board::memory_size);
+}
+
+long ScreenFixture::Changed(const std::vector<uint8_t>& before) const {
+    const uint8_t* now = vram();
+    size_t n = std::min<size_t>(before.size(), pc::board::memory_size);
+    if (std::memcmp(now, before.data(), n) != 0)
+        for (size_t i = 0; i < n; ++i)
+            if (now[i] != before[i]) return static_cast<long>(i);
+    return n == pc::board::memory_size ? -1 : static_cast<long>(n);
 }
 
 void ScreenFixture::ExpectCell(int col, int row, unsigned char c, uint8_t fg, uint8_t bg) const {
@@ -71,8 +83,8 @@ void ScreenFixture::ExpectCell(int col, int row, unsigned char c, uint8_t fg, ui
     for (int py = 0; py < char_height; ++py)
         for (int px = 0; px < char_width; ++px)
             ASSERT_EQ(Px(x0 + px, y0 + py), GlyphBit(c, px, py) ? fg : bg)
-                << "cell (" << col << ", " << row << ") code " << int(c) << " pixel (" << px
-                << ", " << py << ")";
+                << "cell (" << col << ", " << row << ") code " << int(c) << " pixel (" << px << ", " << py
+                << ")";
 }
 
 }  // namespace vok_test

@@ -17,8 +17,7 @@ namespace vok_test {
 // Palette indices of the colour keys, all different from each other and from the
 // screen fill used by the pixel-exact tests.
 constexpr uint8_t FILL = 0;
-constexpr uint8_t HELP = 10, ACTIVE = 11, INACTIVE = 12, BACK = 13, FRAME = 14, BORDER = 15,
-                  SHADOW = 16;
+constexpr uint8_t HELP = 10, ACTIVE = 11, INACTIVE = 12, BACK = 13, FRAME = 14, BORDER = 15, SHADOW = 16;
 
 class ScreenFixture : public BoardFixture {
 protected:
@@ -36,9 +35,11 @@ protected:
 
     uint8_t Px(int x, int y) const;
     void SetPx(int x, int y, uint8_t v);
-    void Fill(uint8_t v);               // the visible screen
-    void FillRandom(uint32_t seed);     // all of display memory
+    void Fill(uint8_t v);                 // the visible screen
+    void FillRandom(uint32_t seed);       // all of display memory
     std::vector<uint8_t> Memory() const;  // all of display memory
+    // The first offset at which display memory differs from `before`, or -1.
+    long Changed(const std::vector<uint8_t>& before) const;
 
     // Every pixel of the cell (col, row) shows the glyph of code c: set bits fg,
     // clear bits bg.

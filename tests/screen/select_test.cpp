@@ -27,7 +27,7 @@ TEST_F(SelectTest, NextAndPreviousWrapAround) {
     EXPECT_EQ(t.m.selected, t[0]);
     t.m.selected = nullptr;
     ReverseEntryLabel(&t.m, t[0], ACTIVE);
-    ASSERT_EQ(Memory(), plain);
+    ASSERT_EQ(Changed(plain), -1);
     ASSERT_EQ(SelectPrevEntry(&t.m), 1);
     EXPECT_EQ(t.m.selected, t[2]);
 
@@ -55,7 +55,7 @@ TEST_F(SelectTest, MenuWithoutEntriesSelectsNothing) {
     EXPECT_EQ(SelectPrevEntry(&t.m), 0);
     EXPECT_EQ(t.m.selected, nullptr);
     EXPECT_EQ(IsInEntryRect(&t.m, 50, 80), nullptr);
-    EXPECT_EQ(Memory(), drawn);
+    EXPECT_EQ(Changed(drawn), -1);
 
     EXPECT_EQ(SelectNextEntry(nullptr), 0);
     EXPECT_EQ(SelectPrevEntry(nullptr), 0);
@@ -72,10 +72,10 @@ TEST_F(SelectTest, EntryUnderThePointerIncludesRightAndBottomEdges) {
         int16_t x, y;
         int entry;  // -1: none
     };
-    for (Case c : {Case{80, 100, 0}, Case{79, 100, -1}, Case{240, 100, 0}, Case{241, 100, -1},
-                   Case{100, 96, 0}, Case{100, 95, -1}, Case{100, 112, 0}, Case{100, 113, 1},
-                   Case{100, 128, 1}, Case{100, 129, 2}, Case{240, 144, 2}, Case{100, 145, -1},
-                   Case{100, 64, -1}}) {
+    for (Case c :
+         {Case{80, 100, 0}, Case{79, 100, -1}, Case{240, 100, 0}, Case{241, 100, -1}, Case{100, 96, 0},
+          Case{100, 95, -1}, Case{100, 112, 0}, Case{100, 113, 1}, Case{100, 128, 1}, Case{100, 129, 2},
+          Case{240, 144, 2}, Case{100, 145, -1}, Case{100, 64, -1}}) {
         MenuEntry* want = c.entry < 0 ? nullptr : t[c.entry];
         EXPECT_EQ(IsInEntryRect(&t.m, c.x, c.y), want) << c.x << ", " << c.y;
     }
@@ -93,9 +93,9 @@ TEST_F(SelectTest, ParentMenuIsTheSecondToLastShown) {
         int16_t x, y;
         int16_t in_parent;
     };
-    for (Case c : {Case{112, 48, 1}, Case{192, 128, 1}, Case{193, 100, 0}, Case{150, 129, 0},
-                   Case{111, 60, 0}, Case{150, 47, 0}, Case{50, 50, 0} /* grandparent */,
-                   Case{250, 150, 0} /* current */})
+    for (Case c :
+         {Case{112, 48, 1}, Case{192, 128, 1}, Case{193, 100, 0}, Case{150, 129, 0}, Case{111, 60, 0},
+          Case{150, 47, 0}, Case{50, 50, 0} /* grandparent */, Case{250, 150, 0} /* current */})
         EXPECT_EQ(IsInParentMenu(&n1, c.x, c.y), c.in_parent) << c.x << ", " << c.y;
 
     // With two menus the first is the parent; with one there is none.

@@ -24,8 +24,11 @@ TEST_F(TextTest, GlyphOfA12By20FontIsOneBitStream) {
             ASSERT_EQ(Px(24 + px, 60 + py), px == py % 12 ? HELP : FILL) << px << ", " << py;
     // Nothing outside the cell.
     for (int py = 55; py < 85; ++py)
-        for (int px = 18; px < 42; ++px)
-            if (px < 24 || px >= 36 || py < 60 || py >= 80) ASSERT_EQ(Px(px, py), FILL);
+        for (int px = 18; px < 42; ++px) {
+            if (px < 24 || px >= 36 || py < 60 || py >= 80) {
+                ASSERT_EQ(Px(px, py), FILL);
+            }
+        }
 }
 
 TEST_F(TextTest, TextIsTransparentAndDrawingItTwiceChangesNothing) {
@@ -45,7 +48,7 @@ TEST_F(TextTest, TextIsTransparentAndDrawingItTwiceChangesNothing) {
     }
     std::vector<uint8_t> once = Memory();
     DispString(3, 4, text, HELP);
-    EXPECT_EQ(Memory(), once);
+    EXPECT_EQ(Changed(once), -1);
 }
 
 TEST_F(TextTest, EmptyTextAndMissingFontDrawNothing) {
@@ -55,7 +58,7 @@ TEST_F(TextTest, EmptyTextAndMissingFontDrawNothing) {
     DispString(1, 1, nullptr, HELP);
     font_data = nullptr;
     DispString(1, 1, "abc", HELP);
-    EXPECT_EQ(Memory(), before);
+    EXPECT_EQ(Changed(before), -1);
 }
 
 TEST_F(TextTest, CellsLargerThanTheTextBuffersAreRefused) {
@@ -63,7 +66,7 @@ TEST_F(TextTest, CellsLargerThanTheTextBuffersAreRefused) {
     FillRandom(13);
     std::vector<uint8_t> before = Memory();
     DispString(1, 1, "A", HELP);
-    EXPECT_EQ(Memory(), before);
+    EXPECT_EQ(Changed(before), -1);
 }
 
 }  // namespace
