@@ -158,6 +158,10 @@ void open_audio() {
 
 bool start(std::string& why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal stays a signal
+    // A 640x480 picture needs no GL: software drawing spares loading a GL driver (the
+    // environment's SDL_RENDER_DRIVER still wins).
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         return false;
@@ -231,3 +235,7 @@ void bell() {
     SDL_QueueAudio(audio, tone.data(), static_cast<Uint32>(tone.size() * sizeof(int16_t)));
 }
 }  // namespace pc::frontend::window
+
+// Under LeakSanitizer: the system's D-Bus library, which SDL uses on X11, keeps its
+// connection data to the end of the process. Not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

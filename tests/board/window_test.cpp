@@ -1,4 +1,4 @@
-// The window front end on SDL's offscreen video driver: no display is needed.
+// The window front end on SDL's dummy video driver: no display is needed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -17,8 +17,9 @@ namespace win = pc::frontend::window;
 class WindowTest : public BoardFixture {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);  // no GL driver needed
         BoardFixture::SetUp();
         pc::settings().display = pc::Display::window;
         pc::settings().scale = 2;
