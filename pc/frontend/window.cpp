@@ -168,7 +168,7 @@ bool start(std::string& why) {
     }
     board::Picture p = board::picture();
     scale = fit_scale(p.width, p.height);
-    win = SDL_CreateWindow("vok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p.width * scale, p.height * scale, 0);
+    win = SDL_CreateWindow("vokpc", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p.width * scale, p.height * scale, 0);
     if (win) renderer = SDL_CreateRenderer(win, -1, 0);
     if (!renderer) {
         why = SDL_GetError();
