@@ -132,3 +132,35 @@ inline std::vector<uint8_t> LzwEncode(const std::vector<uint8_t>& pixels, const 
 }
 
 }  // namespace vok_test
+
+namespace vok_test {
+
+// A whole file around raster data: header, logical screen descriptor, a 256-entry
+// global table (768 bytes, or none when empty), one image descriptor, then `raster`
+// (with a local table before the data when image_flags announce one), the trailer.
+inline std::vector<uint8_t> GifContainer(int width, int height, const std::vector<uint8_t>& table,
+                                         const std::vector<uint8_t>& raster, uint8_t background = 0,
+                                         uint8_t image_flags = 0) {
+    std::vector<uint8_t> f = {'G', 'I', 'F', '8', '7', 'a'};
+    auto word = [&f](int v) {
+        f.push_back(static_cast<uint8_t>(v & 0xFF));
+        f.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    };
+    word(width);
+    word(height);
+    f.push_back(table.empty() ? 0x77 : 0xF7);
+    f.push_back(background);
+    f.push_back(0);
+    f.insert(f.end(), table.begin(), table.end());
+    f.push_back(0x2C);
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    f.push_back(image_flags);
+    f.insert(f.end(), raster.begin(), raster.end());
+    f.push_back(0x3B);
+    return f;
+}
+
+}  // namespace vok_test
