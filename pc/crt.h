@@ -28,9 +28,25 @@ int remove(const char* path);
 // could be made.
 char* mktemp(char* path);
 
-// Runs one command line through the command interpreter and waits for it.
-// Returns the program's exit status, or -1 when it could not be started.
+// Runs one command line through the command interpreter and waits for it: words split
+// at blanks, double quotes group, `<`, `>` and `>>` redirect (targets are DOS paths, NUL
+// included); the program word is a DOS path or a name found in the current directory
+// and then on the host PATH (a .EXE, .COM or .BAT name that does not exist is tried
+// without its extension); words that are DOS paths are handed on as host paths. The
+// program is started directly, never through a host shell, in the host folder of the
+// current directory. Returns the program's exit status, or -1 when it could not be
+// started (nothing has then been run or created).
 int system(const char* command);
+
+// The same for a command line into which values were put: wherever literal[i] is
+// non-zero, command[i] is plain text, never a quote or a redirection, and reaches the
+// program as it stands (a blank outside quotes still separates words). `literal` holds
+// one entry for each character of the command.
+int system_literal(const char* command, const unsigned char* literal);
+
+// Console output: one character to standard output. The bell (7) is also heard
+// through the front end.
+int putch(int c);
 
 // Console input: a key waiting? The next key byte (0 then the scan code for an
 // extended key).

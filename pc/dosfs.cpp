@@ -48,8 +48,6 @@ void normalise(std::vector<std::string>& parts) {
     parts.swap(out);
 }
 
-// The entry of `folder` whose name equals `name` without regard to case: the exact
-// name when it exists, else the first match; empty when there is none.
 std::string match(const std::string& folder, const std::string& name) {
     struct stat st;
     std::string exact = folder == "/" ? "/" + name : folder + "/" + name;
@@ -167,6 +165,8 @@ bool to_dos(const std::string& host, std::string& dos) {
     for (auto& c : parts) dos += "\\" + c;
     return true;
 }
+
+std::string match_name(const std::string& folder, const std::string& name) { return match(folder, name); }
 
 int current_drive() { return state.current; }
 

@@ -21,6 +21,10 @@ bool to_dos(const std::string& host, std::string& dos);
 
 bool is_nul(const char* dos_path);
 
+// The entry of host `folder` called `name` without regard to case: the exact name when
+// it exists, else the first match; empty when there is none.
+std::string match_name(const std::string& folder, const std::string& name);
+
 int current_drive();                          // 0 is A:
 bool select_drive(int drive);                 // false when the drive is not mapped
 bool is_mapped(int drive);

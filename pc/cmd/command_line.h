@@ -1,0 +1,25 @@
+// The command interpreter's reading of one DOS command line: words, double quotes and
+// the redirections of standard input and output.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace pc::cmd {
+struct CommandLine {
+    std::vector<std::string> words;  // the program first; quotes removed
+    std::string input;               // DOS path after <, empty when not redirected
+    std::string output;              // DOS path after > or >>, empty when not redirected
+    bool append = false;             // >> rather than >
+};
+
+// Splits `line` into words at blanks and tabs; double quotes group (and are dropped),
+// `<`, `>` and `>>` outside quotes take the next word as their target (the last one of
+// each direction counts). Where `literal` is given, a non-zero literal[i] makes line[i]
+// plain text: it is never a quote or a redirection, though a blank still separates
+// words outside quotes. False when there is no program word or a redirection has no
+// target.
+bool parse(const char* line, const unsigned char* literal, CommandLine& out);
+
+// True for a word that names a DOS path: a drive letter and colon, or a backslash.
+bool is_dos_path(const std::string& word);
+}  // namespace pc::cmd

@@ -1,0 +1,188 @@
+// crt::system: runs one DOS command line as a host process, started directly (never
+// through a host shell), in the host folder of the current DOS directory, and waits.
+// (The run-time header first: the host's open flags are macros of the same names.)
+#include "pc/crt.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc/cmd/command_line.h"
+#include "pc/devices.h"
+#include "pc/dosfs.h"
+#include "pc/settings.h"
+
+extern char** environ;
+
+namespace pc::cmd {
+namespace {
+// An executable regular file in a format the host starts by itself (a program image
+// or a script naming its interpreter). Checked before anything is opened, so that a
+// file that could never start leaves no redirection file behind.
+bool runnable(const std::string& host) {
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(host.c_str(), X_OK) != 0) return false;
+    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char head[4] = {};
+    ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return (n == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0) || (n >= 2 && head[0] == '#' && head[1] == '!');
+}
+
+// The name as written and, for a .EXE, .COM or .BAT name, the name without it: the
+// host's programs carry no such extension.
+std::vector<std::string> spellings(const std::string& name) {
+    std::vector<std::string> s{name};
+    size_t dot = name.rfind('.');
+    size_t sep = name.find_last_of("\\:");
+    if (dot != std::string::npos && (sep == std::string::npos || dot > sep) && dot > 0) {
+        const char* ext = name.c_str() + dot;
+        if (strcasecmp(ext, ".EXE") == 0 || strcasecmp(ext, ".COM") == 0 || strcasecmp(ext, ".BAT") == 0)
+            s.push_back(name.substr(0, dot));
+    }
+    return s;
+}
+
+// The host file of the program word: a DOS path as it names it, else a name in the
+// current directory, else on the host PATH. Empty when none can be run.
+std::string find_program(const std::string& word) {
+    auto names = spellings(word);
+    std::string h;
+    // A DOS path, or a bare name taken relative to the current directory.
+    for (auto& n : names)
+        if (dosfs::to_host(n.c_str(), h) && !dosfs::is_nul(n.c_str()) && runnable(h)) return h;
+    if (is_dos_path(word) || word.find('/') != std::string::npos) return {};
+    const char* path = std::getenv("PATH");
+    if (!path) return {};
+    std::string all = path;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        std::string dir = all.substr(start, end - start);
+        start = end + 1;
+        if (dir.empty()) continue;
+        for (auto& n : names) {
+            std::string m = dosfs::match_name(dir, n);
+            if (m.empty()) continue;
+            std::string f = dir + "/" + m;
+            if (runnable(f)) return f;
+        }
+    }
+    return {};
+}
+
+struct Redirection {
+    int fd = -1;
+    std::string host;
+    bool created = false;  // this run made the file, so a failed start takes it away
+
+    ~Redirection() {
+        if (fd >= 0) ::close(fd);
+    }
+    void discard() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        if (created) ::unlink(host.c_str());
+    }
+};
+
+bool open_input(const std::string& dos, Redirection& r) {
+    if (!dosfs::to_host(dos.c_str(), r.host)) return false;
+    r.fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
+    return r.fd >= 0;
+}
+
+bool open_output(const std::string& dos, bool append, Redirection& r) {
+    if (!dosfs::to_host(dos.c_str(), r.host)) return false;
+    struct stat st;
+    r.created = stat(r.host.c_str(), &st) != 0;
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    r.fd = ::open(r.host.c_str(), flags, 0644);
+    if (r.fd < 0) r.created = false;
+    return r.fd >= 0;
+}
+
+int wait_for(pid_t pid) {
+    bool window = settings().display == Display::window;
+    int status = 0;
+    for (;;) {
+        // In a window the front end goes on answering its host while the program runs.
+        pid_t r = waitpid(pid, &status, window ? WNOHANG : 0);
+        if (r == pid) break;
+        if (r < 0 && errno != EINTR) return -1;
+        if (r == 0) frontend_pump(20);
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+int run(const char* command, const unsigned char* literal) {
+    CommandLine cl;
+    if (!parse(command, literal, cl)) return -1;
+    std::string program = find_program(cl.words[0]);
+    if (program.empty()) return -1;
+
+    std::vector<std::string> args{program};
+    for (size_t i = 1; i < cl.words.size(); ++i) {
+        std::string h;
+        const std::string& w = cl.words[i];
+        args.push_back(is_dos_path(w) && dosfs::to_host(w.c_str(), h) ? h : w);
+    }
+
+    Redirection in, out;
+    if (!cl.input.empty() && !open_input(cl.input, in)) return -1;
+    if (!cl.output.empty() && !open_output(cl.output, cl.append, out)) {
+        in.discard();
+        return -1;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string cwd = dosfs::host_cwd();
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    if (in.fd >= 0) posix_spawn_file_actions_adddup2(&actions, in.fd, STDIN_FILENO);
+    if (out.fd >= 0) posix_spawn_file_actions_adddup2(&actions, out.fd, STDOUT_FILENO);
+
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // What the shell has written so far comes before what the program writes.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid;
+    int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) {
+        in.discard();
+        out.discard();
+        return -1;
+    }
+    in.discard();
+    out.created = false;
+    out.discard();
+    return wait_for(pid);
+}
+}  // namespace
+}  // namespace pc::cmd
+
+namespace crt {
+int system(const char* command) { return pc::cmd::run(command, nullptr); }
+
+int system_literal(const char* command, const unsigned char* literal) {
+    return pc::cmd::run(command, literal);
+}
+}  // namespace crt

@@ -1,0 +1,97 @@
+#include "vok/strings.h"
+
+#include <cstring>
+
+#include "dos/alloc.h"
+
+namespace {
+// ReplaceString builds its result in one block of this size (2,047 characters).
+constexpr uint32_t REPLACE_BLOCK = 2048;
+
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '(' || c == ')'; }
+bool IsSeparator(char c) { return c == ',' || c == '='; }
+bool EndsArg(char c) { return c == 0 || c == '\n' || IsWhite(c) || IsSeparator(c); }
+
+// A new block holding the `len` characters at `from`, zero-terminated; null when memory is out.
+char* CopyText(const char* from, size_t len) {
+    auto* copy = static_cast<char*>(AllocMem(static_cast<uint32_t>(len + 1)));
+    if (!copy) return nullptr;
+    std::memcpy(copy, from, len);
+    copy[len] = 0;
+    return copy;
+}
+}  // namespace
+
+char* CopyQuotedString(const char* line, int16_t n) {
+    if (!line) return nullptr;
+    const char* p = line;
+    for (int16_t i = 1; i < n; ++i) {
+        p = std::strchr(p, '"');
+        if (!p) return nullptr;
+        p = std::strchr(p + 1, '"');
+        if (!p) return nullptr;
+        ++p;
+    }
+    const char* open = std::strchr(p, '"');
+    if (!open) return nullptr;
+    const char* close = std::strchr(open + 1, '"');
+    if (!close) return nullptr;
+    return CopyText(open + 1, static_cast<size_t>(close - open - 1));
+}
+
+char* CopyStringArg(const char* line, int16_t n) {
+    if (!line) return nullptr;
+    const char* p = line;
+    for (int16_t i = 1; i < n; ++i) {
+        while (*p && !IsSeparator(*p)) ++p;
+        if (!*p) return nullptr;
+        ++p;
+    }
+    p = SkipWhiteSpace(p);
+    const char* end = p;
+    while (!EndsArg(*end)) ++end;
+    // Nothing before the next separator or the line's end: the argument is missing.
+    if (end == p) return nullptr;
+    return CopyText(p, static_cast<size_t>(end - p));
+}
+
+const char* SkipWhiteSpace(const char* text) {
+    while (IsWhite(*text)) ++text;
+    return text;
+}
+
+char* ReplaceString(const char* text, const char* pattern, const char* replacement) {
+    if (!text || !pattern || !replacement) return nullptr;
+    auto* result = static_cast<char*>(AllocMem(REPLACE_BLOCK));
+    if (!result) return nullptr;
+    const size_t room = REPLACE_BLOCK - 1;
+    const size_t pattern_len = std::strlen(pattern);
+    const size_t replacement_len = std::strlen(replacement);
+    size_t len = 0;
+    auto append = [&](const char* from, size_t count) {
+        if (count > room - len) return false;
+        std::memcpy(result + len, from, count);
+        len += count;
+        return true;
+    };
+    const char* rest = text;
+    // An empty pattern occurs nowhere: the text is copied as it stands.
+    for (const char* hit; pattern_len && (hit = std::strstr(rest, pattern)); rest = hit + pattern_len) {
+        if (!append(rest, static_cast<size_t>(hit - rest)) || !append(replacement, replacement_len)) {
+            FreeMem(result);
+            return nullptr;
+        }
+    }
+    if (!append(rest, std::strlen(rest))) {
+        FreeMem(result);
+        return nullptr;
+    }
+    result[len] = 0;
+    ReallocMem(result, static_cast<uint32_t>(len + 1));
+    return result;
+}
+
+void ClipOffNewLine(char* text) {
+    if (!text) return;
+    if (char* lf = std::strchr(text, '\n')) *lf = 0;
+}
