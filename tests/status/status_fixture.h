@@ -18,7 +18,7 @@ namespace vok_test {
 class StatusFixture : public BoardFixture {
 protected:
     enum : uint8_t { BACK = 1, FRAME = 2, BORDER = 3, SHADOW = 4, TEXT = 7 };
-    static constexpr int X = 2, Y = 3;  // board_status_pos
+    static constexpr int X = 1, Y = 3;  // board_status_pos
 
     void SetUp() override {
         BoardFixture::SetUp();
@@ -46,7 +46,8 @@ protected:
         WriteFile("FAKESTAT",
                   "#!/bin/sh\n"
                   "here=$(dirname \"$0\")\n"
-                  "readlink /proc/$$/fd/1 >> \"$here/RUNS.LOG\"\n"
+                  "out=$(readlink /proc/$$/fd/1)\n"
+                  "echo \"$out\" >> \"$here/RUNS.LOG\"\n"
                   "cat \"$here/REPORT.TXT\"\n");
         std::filesystem::permissions(scratch / "FAKESTAT", std::filesystem::perms::owner_all);
     }

@@ -28,9 +28,10 @@ TEST_F(StatusWindow, TheBoardstatReportIsDrawn) {
     ASSERT_TRUE(Shown());
     EXPECT_EQ(pixel(40, Bottom(6)), FRAME) << "6 lines high";
     EXPECT_NE(pixel(40, Bottom(6) + 1), FRAME);
-    // Knobs: L = 3 ("off"), switch i in column X + L + 1 + i, its top at row Y + 2 when
-    // on and 4 pixels below row Y + 3 when off.
-    const int on_y = (Y + 2) * 16, off_y = on_y + 16 + 4;
+    // Knobs: L = 3 ("off"), switch i in column X + L + 1 + i, 12 pixels high, from the
+    // top of row Y + 2 when on and from 4 pixels below row Y + 3 when off; sampled a few
+    // pixels in, clear of the switch outline.
+    const int on_y = (Y + 2) * 16 + 5, off_y = (Y + 2) * 16 + 16 + 4 + 5;
     const bool up[] = {true, false, true, true};
     for (int i = 1; i <= 4; ++i) {
         int px = (X + 3 + 1 + i) * 8 + 2;
@@ -67,6 +68,7 @@ TEST_F(StatusWindow, HeightFollowsTheSwitchCount) {
         EXPECT_NE(pixel(40, Bottom(c.height) + 1), FRAME) << c.n;
         // The panel frame's right side: ((X + L + n + 3) * cw - cw / 2).
         EXPECT_EQ(pixel((X + 3 + c.n + 3) * 8 - 4, (Y + 2) * 16), TEXT) << c.n;
+        EXPECT_EQ(pixel((X + 3 + c.n + 3) * 8 - 3, (Y + 2) * 16), BACK) << c.n;
         ToggleBoardStatusWin();
     }
 }
@@ -78,7 +80,7 @@ TEST_F(StatusWindow, TheLongestListLineSetsTheInformationColumn) {
     const int info = list + static_cast<int>(std::strlen("1 = A very long switch name")) + 2;
     EXPECT_EQ(Cell(info - 1, Y), BACK);
     EXPECT_EQ(Cell(info, Y), TEXT);
-    EXPECT_EQ(pixel((X + 3 + 2) * 8 + 2, (Y + 2) * 16), TEXT) << "a state of '  7' is on";
+    EXPECT_EQ(pixel((X + 3 + 2) * 8 + 2, (Y + 2) * 16 + 5), TEXT) << "a state of '  7' is on";
 }
 
 TEST_F(StatusWindow, MalformedReportsStayWithinTheLine) {
