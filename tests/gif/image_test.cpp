@@ -261,6 +261,17 @@ TEST_F(GifScreen, ShowsWhatGiflibDecodesOfImageMagickFiles) {
     }
 }
 
+TEST_F(GifScreen, ShowsTheDemoBackground) {
+    std::string path = std::string(VOK_SOURCE_DIR) + "/demo/BACKDROP.GIF";
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) GTEST_SKIP() << "no demo background";
+    Bytes file;
+    for (int c; (c = std::fgetc(f)) != EOF;) file.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    Show(file);
+    ExpectShown(GiflibSlurp(file), "demo background");
+}
+
 // Raster data whose code size byte is `size`, the rest a valid stream.
 Bytes WithCodeSize(uint8_t size) {
     Bytes f = GifContainer(64, 64, TableBytes(Palette(256)), LzwEncode(PhotoPixels(64, 64), {}));
