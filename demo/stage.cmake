@@ -1,13 +1,17 @@
 # Stages the demo: the configuration, menus, help texts, font and picture of demo/
 # together with the built vok, boardstat and vmode in one folder, since the shell
 # finds everything in its own directory. Part of the default build.
+# The guided tour's event script goes into a folder of its own, VOK_DEMO_TOUR, since
+# its snapshots are written beside it.
 set(VOK_DEMO_STAGE ${CMAKE_BINARY_DIR}/demo-stage)
+set(VOK_DEMO_TOUR ${CMAKE_BINARY_DIR}/demo-tour)
 
 file(GLOB_RECURSE demo_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/demo
      ${PROJECT_SOURCE_DIR}/demo/*)
-list(REMOVE_ITEM demo_files stage.cmake remake.sh)
+list(REMOVE_ITEM demo_files stage.cmake remake.sh TOUR.SCR)
 
-set(stage_commands COMMAND ${CMAKE_COMMAND} -E make_directory ${VOK_DEMO_STAGE}/HELP)
+set(stage_commands COMMAND ${CMAKE_COMMAND} -E make_directory ${VOK_DEMO_STAGE}/HELP ${VOK_DEMO_TOUR}
+     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/demo/TOUR.SCR ${VOK_DEMO_TOUR}/)
 foreach(f ${demo_files})
   get_filename_component(dir ${f} DIRECTORY)
   list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different

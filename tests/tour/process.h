@@ -1,0 +1,40 @@
+// Host programs started from the tests as a user would start them, each with a
+// deadline, so that a program that hangs is ended and reported instead of stalling
+// the test run.
+#pragma once
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tour_test {
+namespace fs = std::filesystem;
+
+struct Launch {
+    std::vector<std::string> argv;             // argv[0] is looked up on PATH
+    std::map<std::string, std::string> env;    // added to the test's environment
+    fs::path cwd;                              // empty: the test's own
+    fs::path out, err;                         // files for standard output and error; empty: /dev/null
+    int fd3 = -1;                              // handed to the program as its descriptor 3
+};
+
+// Starts the program; -1 when it could not be started. The environment is the test's
+// own without the virtual PC's settings and without any display, plus `env`.
+pid_t Start(const Launch& l);
+
+// Waits up to `seconds` for the program to end: its exit status, or -1 after ending
+// it with SIGKILL when it did not end in time (or ended by a signal).
+int Finish(pid_t pid, double seconds);
+
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+// Runs a program to its end within `seconds`, capturing standard output through a
+// file in `scratch`.
+Ran RunFor(const fs::path& scratch, Launch l, double seconds);
+
+std::string ReadText(const fs::path& p);
+}  // namespace tour_test
