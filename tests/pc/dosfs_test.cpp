@@ -116,6 +116,15 @@ TEST_F(DosFiles, UniqueNamesNeverReplaceAFile) {
     EXPECT_EQ(crt::mktemp(bad), nullptr);
 }
 
+// A name once made holds no X, so a caller can tell it from the template it came from.
+TEST_F(DosFiles, UniqueNamesHoldNoX) {
+    for (int i = 0; i < 300; ++i) {
+        char name[] = "D:\\usXXXXXX";
+        ASSERT_NE(crt::mktemp(name), nullptr);
+        EXPECT_EQ(std::strchr(name + 5, 'X'), nullptr) << name;
+    }
+}
+
 TEST_F(DosFiles, HostPathsReadBackAsDosPaths) {
     std::string dos;
     ASSERT_TRUE(pc::dosfs::to_dos(scratch.string() + "/Sub/PROG", dos));
