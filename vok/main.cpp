@@ -1,10 +1,5 @@
-// vok: the graphical menu shell.
-#include <cstdlib>
-
+// vok: the graphical menu shell. Its life is in vok/vok.cpp.
 #include "pc/dosmain.h"
+#include "vok/vok.h"
 
-int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::exit(0);
-}
+int main(int argc, char** argv) { VokMain(argc, argv); }
