@@ -10,7 +10,8 @@ void add_motion(int mickeys_x, int mickeys_y);
 void set_buttons(uint8_t bits);          // bit 0 left, bit 1 right, bit 2 middle
 
 // Called by the device services each time the program asks for input (kbhit, INT 33h):
-// shows the board when it changed, takes host events and, with an event script,
-// applies its next happening once the program has seen the last one.
+// shows the board when it changed and takes host events, waiting a few milliseconds for
+// one when the program has long found nothing new. (The event script player hooks the
+// same services and applies its next happening once the program has seen the last.)
 void poll();
 }  // namespace pc::input

@@ -5,10 +5,10 @@
 # to run is printed and the script fails.
 set -euo pipefail
 
-common="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+common="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev"
 case "${1:-}" in
   demo) wanted="$common" ;;
-  test) wanted="$common libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps kbd" ;;
+  test) wanted="$common libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps kbd console-setup-linux" ;;
   *) echo "usage: $0 demo|test" >&2; exit 2 ;;
 esac
 

@@ -2,7 +2,7 @@
 # Runs every fuzz target found in a fuzz build for a few seconds each, with its seed
 # corpus when there is one.  scripts/run-fuzz.sh BUILD_DIR SECONDS
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)  # the targets run from their own scratch folders
 seconds=${2:-10}
 root=$(cd "$(dirname "$0")/.." && pwd)
 found=0

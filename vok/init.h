@@ -2,6 +2,17 @@
 #pragma once
 #include <cstdint>
 
+// One key of VOK.INI: its name, the kind of its value (1 word, 2 quoted text,
+// 4 colour, 5 position; 0 once the key has been read) and where the value goes
+// (a Position, a ColorSpec or a vok_str slot).
+struct InitKey {
+    const char* name;
+    uint8_t kind;
+    void* target;
+};
+// The 37 keys in the order of their messages, ended by a row whose name is null.
+extern InitKey init_keys[];
+
 int16_t ReadInitFile(const char* name);
 int16_t GetIntArg(const char* line, int16_t n);
 int16_t LoadFontFile(const char* name);

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "dos/alloc.h"
 #include "pc/crt.h"
+#include "vok/create.h"
+#include "vok/freemenu.h"
 #include "vok/globals.h"
+#include "vok/strings.h"
 
 namespace {
 // The openers' shared path: program directory, backslash, name (511 characters).
@@ -33,4 +37,262 @@ FILE* OpenVokTextFile(const char* name) {
 int OpenVokBinaryFile(const char* name) {
     if (!BuildVokPath(name)) return -1;
     return crt::open(vok_path, crt::O_RDONLY | crt::O_BINARY);
+}
+
+// ---- The menu file reader ----------------------------------------------------------
+
+namespace {
+// Menu files that name each other must not lead the reader on without end: a sub-menu
+// deeper than this below the main menu, or one whose file is already being read
+// above it, adds no entry.
+constexpr int MAX_SUBMENU_DEPTH = 16;
+// IF lists nest by recursion as well; a deeper IF adds no action and its nested
+// lines are passed over.
+constexpr int MAX_IF_DEPTH = 32;
+
+// The files being read, main menu first, in a form that names a file one way only
+// (upper case, one kind of separator, no "." or ".." steps).
+char open_menus[MAX_SUBMENU_DEPTH + 1][PATH_SIZE];
+int open_depth = 0;
+
+void NormaliseName(const char* name, char* out) {
+    size_t len = 0;
+    const char* p = name;
+    while (*p) {
+        const char* start = p;
+        while (*p && *p != '\\' && *p != '/') ++p;
+        size_t n = static_cast<size_t>(p - start);
+        if (*p) ++p;
+        if (n == 0 || (n == 1 && start[0] == '.')) continue;
+        if (n == 2 && start[0] == '.' && start[1] == '.') {
+            while (len > 0 && out[len - 1] != '\\') --len;
+            if (len > 0) --len;
+            continue;
+        }
+        if (len + 1 + n >= PATH_SIZE) break;  // longer than any path the openers take
+        if (len > 0) out[len++] = '\\';
+        for (size_t i = 0; i < n; ++i) {
+            char c = start[i];
+            out[len++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+    }
+    out[len] = 0;
+}
+
+bool IsOpenAbove(const char* name) {
+    char normal[PATH_SIZE];
+    NormaliseName(name, normal);
+    for (int i = 0; i < open_depth; ++i)
+        if (std::strcmp(open_menus[i], normal) == 0) return true;
+    return false;
+}
+
+// A copy of `text` up to the first of the characters in `stops` or its end.
+char* CopyUpTo(const char* text, const char* stops) {
+    size_t len = std::strcspn(text, stops);
+    auto* copy = static_cast<char*>(AllocMem(static_cast<uint32_t>(len + 1)));
+    if (!copy) return nullptr;
+    std::memcpy(copy, text, len);
+    copy[len] = 0;
+    return copy;
+}
+
+bool StartsWith(const char* line, const char* keyword) {
+    return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
+}
+
+bool IsTerminator(const char* line) {
+    return StartsWith(line, "END") || StartsWith(line, "end") || StartsWith(line, "}");
+}
+
+void FreeActions(Action* list) {
+    while (list) {
+        Action* next = list->next;
+        FreeAction(list);
+        list = next;
+    }
+}
+
+// Reads lines up to the terminator that closes the list just opened, counting the
+// IF lists inside it, and keeps nothing.
+void SkipActionList(FILE* file) {
+    long depth = 1;
+    while (std::fgets(io_buffer, IO_BUFFER_SIZE, file)) {
+        const char* line = SkipWhiteSpace(io_buffer);
+        if (IsTerminator(line)) {
+            if (--depth == 0) return;
+        } else if (StartsWith(line, "IF")) {
+            ++depth;
+        }
+    }
+}
+
+Action* ReadActions(FILE* file, int if_depth) {
+    Action* list = nullptr;
+    while (std::fgets(io_buffer, IO_BUFFER_SIZE, file)) {
+        const char* line = SkipWhiteSpace(io_buffer);
+        if (IsTerminator(line)) break;
+        if (StartsWith(line, "CALL")) {
+            ParseAction(&list, ACT_CALL, SkipWhiteSpace(line + 4));
+        } else if (StartsWith(line, "DISPLAY")) {
+            ParseAction(&list, ACT_DISPLAY, SkipWhiteSpace(line + 7));
+        } else if (StartsWith(line, "INPUT")) {
+            ParseAction(&list, ACT_INPUT, SkipWhiteSpace(line + 5));
+        } else if (StartsWith(line, "CD")) {
+            ParseAction(&list, ACT_CD, SkipWhiteSpace(line + 2));
+        } else if (StartsWith(line, "GET_VIDEO_MODE")) {
+            ParseAction(&list, ACT_GET_VIDEO_MODE, nullptr);
+        } else if (StartsWith(line, "IF")) {
+            Action* action = if_depth < MAX_IF_DEPTH ? ParseAction(&list, ACT_IF, line + 2) : nullptr;
+            if (action) {
+                action->name_or_body = ReadActions(file, if_depth + 1);
+            } else {
+                // Its nested lines still belong to it, not to this list.
+                SkipActionList(file);
+            }
+        } else if (StartsWith(line, "EXIT")) {
+            ParseAction(&list, ACT_EXIT, nullptr);
+        } else if (StartsWith(line, "SET_VGA_MODE")) {
+            ParseAction(&list, ACT_SET_VGA_MODE, nullptr);
+        }
+    }
+    return list;
+}
+
+// The INPUT line after its keyword: "prompt", a comma or semicolon, then the type,
+// the name and "initial".
+void ParseInput(Action* action, const char* rest) {
+    action->text = CopyQuotedString(rest, 1);
+    const char* p = action->text ? std::strchr(rest, '"') : nullptr;
+    if (p) p = std::strchr(p + 1, '"');
+    if (p) {
+        ++p;
+        while (*p && *p != '\n' && *p != ',' && *p != ';') ++p;
+        if (*p == ',' || *p == ';') {
+            action->kind = *p == ';' ? ACT_INPUT_ROW : ACT_INPUT;
+            ++p;
+            action->qualifier = CopyStringArg(p, 1);
+            action->name_or_body = CopyStringArg(p, 2);
+            action->initial = CopyQuotedString(p, 1);
+            if (action->qualifier && action->name_or_body) return;
+        }
+    }
+    // No prompt, no separator after it, or no type or name: disabled, holding nothing.
+    FreeMem(action->text);
+    FreeMem(action->qualifier);
+    FreeMem(action->name_or_body);
+    FreeMem(action->initial);
+    action->text = action->qualifier = action->initial = nullptr;
+    action->name_or_body = nullptr;
+    action->kind = ACT_NONE;
+}
+
+void SetLayout(MenuList* menu) {
+    int16_t row = menu->label ? 2 : 0;
+    size_t width = menu->label ? std::strlen(menu->label) : 0;
+    for (MenuEntry* e = menu->entries; e; e = e->next) {
+        e->row = row++;
+        size_t len = e->label ? std::strlen(e->label) : 0;
+        if (len > width) width = len;
+    }
+    menu->rows = row;
+    menu->width = static_cast<int16_t>(width + 2);
+}
+}  // namespace
+
+MenuList* RdMenuFile(const char* name) {
+    if (open_depth > MAX_SUBMENU_DEPTH) return nullptr;
+    FILE* file = OpenVokTextFile(name);
+    if (!file) return nullptr;
+    MenuList* menu = CreateMenuList();
+    if (!menu) {
+        std::fclose(file);
+        return nullptr;
+    }
+    NormaliseName(name, open_menus[open_depth++]);
+    while (std::fgets(io_buffer, IO_BUFFER_SIZE, file)) {
+        if (StartsWith(io_buffer, "LABEL")) {
+            FreeMem(menu->label);
+            menu->label = CopyQuotedString(io_buffer, 1);
+        } else if (StartsWith(io_buffer, "ENTRY")) {
+            MenuEntry* entry = RdEntry(menu, io_buffer);
+            Action* actions = RdActionList(file);
+            if (entry) {
+                entry->actions = actions;
+            } else {
+                FreeActions(actions);  // they belong to no entry
+            }
+        } else if (StartsWith(io_buffer, "SUBMENU")) {
+            RdSubmenu(menu, io_buffer);
+        }
+    }
+    --open_depth;
+    std::fclose(file);
+    SetLayout(menu);
+    return menu;
+}
+
+MenuEntry* RdEntry(MenuList* menu, const char* line) {
+    MenuEntry* entry = CreateMenuEntry(menu);
+    if (!entry) return nullptr;
+    entry->label = CopyQuotedString(line, 1);
+    entry->help_file = CopyStringArg(line, 2);
+    entry->f1_help_file = CopyStringArg(line, 3);
+    return entry;
+}
+
+MenuEntry* RdSubmenu(MenuList* menu, const char* line) {
+    MenuEntry* entry = RdEntry(menu, line);
+    if (!entry) return nullptr;
+    // The line lies in io_buffer, which reading the sub-menu overwrites: take the
+    // file name first.
+    char* file_name = CopyStringArg(line, 4);
+    if (file_name && open_depth <= MAX_SUBMENU_DEPTH && !IsOpenAbove(file_name))
+        entry->submenu = RdMenuFile(file_name);
+    FreeMem(file_name);
+    if (entry->submenu) return entry;
+    if (entry->prev) {
+        entry->prev->next = nullptr;
+    } else {
+        menu->entries = nullptr;
+    }
+    FreeMenuEntry(entry);
+    return nullptr;
+}
+
+Action* RdActionList(FILE* file) { return ReadActions(file, 0); }
+
+Action* ParseAction(Action** list, uint8_t kind, const char* rest) {
+    Action* action = CreateAction(list);
+    if (!action) return nullptr;
+    action->kind = kind;
+    if (!rest) rest = "";
+    switch (kind) {
+        case ACT_CALL:
+            action->text = CopyUpTo(rest, "\n");
+            break;
+        case ACT_DISPLAY:
+            action->text = CopyUpTo(rest, " \t\n");
+            break;
+        case ACT_INPUT:
+        case ACT_INPUT_ROW:
+            ParseInput(action, rest);
+            break;
+        case ACT_CD:
+            action->text = CopyStringArg(rest, 1);
+            break;
+        case ACT_IF:
+            action->text = CopyStringArg(rest, 1);
+            if (action->text) {
+                action->qualifier = CopyQuotedString(rest, 1);
+                for (char* c = action->qualifier; c && *c; ++c)
+                    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+            }
+            break;
+        default:
+            break;
+    }
+    bool needs_text = kind == ACT_CALL || kind == ACT_DISPLAY || kind == ACT_CD || kind == ACT_IF;
+    if (needs_text && !action->text) action->kind = ACT_NONE;
+    return action;
 }

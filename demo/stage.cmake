@@ -1,0 +1,31 @@
+# Stages the demo: the configuration, menus, help texts, font and picture of demo/
+# together with the built vok, boardstat and vmode in one folder, since the shell
+# finds everything in its own directory. Part of the default build.
+set(VOK_DEMO_STAGE ${CMAKE_BINARY_DIR}/demo-stage)
+
+file(GLOB_RECURSE demo_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/demo
+     ${PROJECT_SOURCE_DIR}/demo/*)
+list(REMOVE_ITEM demo_files stage.cmake remake.sh)
+
+set(stage_commands COMMAND ${CMAKE_COMMAND} -E make_directory ${VOK_DEMO_STAGE}/HELP)
+foreach(f ${demo_files})
+  get_filename_component(dir ${f} DIRECTORY)
+  list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
+       ${PROJECT_SOURCE_DIR}/demo/${f} ${VOK_DEMO_STAGE}/${dir})
+endforeach()
+
+set(stage_programs)
+foreach(program vok boardstat vmode)
+  if(TARGET ${program})
+    list(APPEND stage_programs ${program})
+    list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
+         $<TARGET_FILE:${program}> ${VOK_DEMO_STAGE}/)
+  endif()
+endforeach()
+
+add_custom_target(demo-stage ALL ${stage_commands}
+  COMMENT "Staging the demo in ${VOK_DEMO_STAGE}"
+  VERBATIM)
+if(stage_programs)
+  add_dependencies(demo-stage ${stage_programs})
+endif()

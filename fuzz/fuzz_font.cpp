@@ -1,0 +1,20 @@
+// Font loader: any file as the font.
+#include "dos/alloc.h"
+#include "fuzz_pc.h"
+#include "vok/init.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vok_fuzz::BootOnce();
+    vok_fuzz::WriteFile("VOK.FNT", data, size);
+    vok_fuzz::ArenaMark mark;
+    if (LoadFontFile("VOK.FNT")) {
+        // Every glyph slot lies inside the block.
+        size_t bytes = static_cast<size_t>((char_width + 7) / 8) * static_cast<size_t>(char_height) * 256;
+        volatile uint8_t sum = 0;
+        for (size_t i = 0; i < bytes; ++i) sum = static_cast<uint8_t>(sum + font_data[i]);
+        FreeMem(font_data);
+        font_data = nullptr;
+    }
+    mark.Check();
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The board's state, shared by its ports and its BIOS.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pc/board/modes.h"
+#include "pc/settings.h"
+
+namespace pc::board {
+struct State {
+    BoardKind kind = BoardKind::vesa;
+    std::vector<uint8_t> memory;
+    std::array<uint8_t, 768> dac{};
+    uint8_t dac_index = 0, dac_component = 0;
+    bool dac_reading = false;
+    bool retrace = false, mono_sync = false;
+    std::array<uint8_t, 256> crtc{};
+    uint8_t crtc_index = 0;
+    uint8_t segment = 0;     // Tseng 0x3CD
+    uint32_t window = 0;     // linear address shown at A000
+    uint16_t window_b = 0;   // VBE window B position
+    const ModeDef* mode = nullptr;
+    uint16_t vbe_mode = 0;   // the VBE number when the mode was set through VBE
+    uint32_t generation = 0;
+};
+State& state();
+
+void show_bank(uint32_t bank);  // moves the A000 window
+void install_bios();            // hooks INT 10h
+}  // namespace pc::board

@@ -1,0 +1,12 @@
+// PC keyboard codes for host keys, as the DOS console reports them: 1..255 for an
+// ordinary key, 0xFF00 | scan code for an extended one.
+#pragma once
+#include <SDL_keycode.h>
+
+#include <cstdint>
+
+namespace pc::frontend {
+// The code of a key press with its modifiers (SDL_Keymod bits), or 0 when the key is
+// left to text input (printable characters) or has no PC code.
+uint16_t dos_key(SDL_Keycode sym, uint16_t mod);
+}  // namespace pc::frontend

@@ -1,0 +1,118 @@
+// The input side of the virtual PC: fitting the devices at boot, the front end's feed,
+// and the poll through which the devices let the host run while the program waits.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pc/devices.h"
+#include "pc/dosfs.h"
+#include "pc/input.h"
+#include "pc/input/event_files.h"
+#include "pc/input/player.h"
+#include "pc/input/script.h"
+#include "pc/input/service.h"
+#include "pc/settings.h"
+
+namespace pc {
+namespace input {
+namespace {
+// After this many device calls in a row with nothing new the program is idle, and each
+// poll may sleep this long waiting for a host event.
+constexpr int idle_calls = 32;
+constexpr int idle_wait_ms = 10;
+int quiet_calls = 0;
+
+OpenEventFile record_opener = nullptr;
+OpenEventFile play_opener = nullptr;
+
+[[noreturn]] void refuse(const std::string& why) {
+    std::fprintf(stderr, "vokpc: %s\n", why.c_str());
+    std::exit(2);
+}
+
+void load_script(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) refuse("cannot read the event script " + path + " (VOKPC_SCRIPT)");
+    std::stringstream text;
+    text << f.rdbuf();
+    std::vector<Happening> steps;
+    std::string error;
+    if (!read_script(text.str(), steps, error)) refuse("event script " + path + ", " + error);
+    std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+    player::start(std::move(steps), folder.string(), path);
+}
+
+// The DOS path of a host file named by a setting, refusing one on no mapped drive.
+std::string dos_path_of(const char* variable, const std::string& host) {
+    std::string dos;
+    std::filesystem::path p = std::filesystem::absolute(host).lexically_normal();
+    if (!dosfs::to_dos(p.string(), dos))
+        refuse(std::string("bad setting ") + variable + "='" + host + "': the file lies on no mapped drive");
+    return dos;
+}
+
+void open_event_files(const Settings& s) {
+    if (s.record.empty() && s.play.empty()) return;
+    if (!record_opener || !play_opener)
+        refuse("VOKPC_RECORD and VOKPC_PLAY need a program with the event library");
+    // Recording would empty the very file that is to be played.
+    std::error_code ec;
+    if (!s.record.empty() && !s.play.empty() && std::filesystem::equivalent(s.record, s.play, ec))
+        refuse("VOKPC_RECORD and VOKPC_PLAY name the same file");
+    if (!s.play.empty()) {
+        if (!std::ifstream(s.play, std::ios::binary))
+            refuse("bad setting VOKPC_PLAY='" + s.play + "': the file cannot be read");
+        play_opener(dos_path_of("VOKPC_PLAY", s.play).c_str());
+    }
+    if (!s.record.empty()) {
+        if (!std::ofstream(s.record, std::ios::binary | std::ios::app))
+            refuse("bad setting VOKPC_RECORD='" + s.record + "': the file cannot be written");
+        record_opener(dos_path_of("VOKPC_RECORD", s.record).c_str());
+    }
+}
+}  // namespace
+
+void register_event_files(OpenEventFile open_record, OpenEventFile open_play) {
+    record_opener = open_record;
+    play_opener = open_play;
+}
+
+// With a script, keyboard and mouse come from it alone.
+void push_key(uint16_t dos_code) {
+    if (!player::active()) feed_key(dos_code);
+}
+void add_motion(int mickeys_x, int mickeys_y) {
+    if (!player::active() && mouse_driver()) feed_motion(mickeys_x, mickeys_y);
+}
+void set_buttons(uint8_t bits) {
+    if (!player::active()) feed_buttons(bits);
+}
+
+void poll() {
+    bool idle = !player::active() && quiet_calls >= idle_calls;
+    frontend_pump(idle ? idle_wait_ms : 0);
+}
+
+void before(Call c) {
+    if (player::active()) player::before(c);
+    poll();
+}
+
+void after(Call c, bool news) {
+    quiet_calls = news ? 0 : quiet_calls + 1;
+    if (player::active()) player::after(c, news);
+}
+}  // namespace input
+
+void install_input() {
+    const Settings& s = settings();
+    input::reset_keyboard();
+    input::reset_mouse(s.mouse);
+    input::player::stop();
+    input::quiet_calls = 0;
+    if (!s.script.empty()) input::load_script(s.script);
+    input::open_event_files(s);
+}
+}  // namespace pc

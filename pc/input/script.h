@@ -1,0 +1,40 @@
+// Event scripts: what a person does at the keyboard and mouse, one happening a line.
+//
+//   key NAME        Enter Esc Backspace Tab Space F1..F12 Home End Up Down Left Right
+//                   PgUp PgDn Ins Del, Alt+LETTER, Ctrl+LETTER, or one printable character
+//   type TEXT       every character of the rest of the line, one key each
+//   move DX DY      relative pointer motion in screen pixels
+//   moveto X Y      pointer to a screen position in pixels
+//   press BUTTON    left, right or middle goes down;  release BUTTON goes up
+//   click X Y       moveto X Y, press left, release left
+//   snap FILE       the screen as it is then, as a PNG (path relative to the script)
+//
+// A line whose first character after blanks is '#' is a comment, so that '#' can still
+// be typed or named as a key; blank lines are skipped; a CR ending a line is dropped.
+// Keywords, key names and button names are matched without regard to case; a single
+// character names itself. TEXT starts after the one blank that follows "type".
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::input {
+struct Happening {
+    enum Kind : uint8_t { key, move, moveto, press, release, snap };
+    Kind kind;
+    int line;        // where it was written, for messages
+    int a = 0;       // key: the DOS code; move: DX; moveto: X; press/release: the button bit
+    int b = 0;       // move: DY; moveto: Y
+    std::string file{};  // snap
+};
+
+// The largest motion or position a line may give, in pixels: two mickeys a pixel
+// must fit the driver's 16-bit counters.
+constexpr int max_script_pixels = 16383;
+
+// Reads a whole script into happenings (a click becomes moveto, press, release; a type
+// line one key per character). On a bad line returns false with "line N: why" in
+// `error`, and `out` holds what came before it.
+bool read_script(std::string_view text, std::vector<Happening>& out, std::string& error);
+}  // namespace pc::input

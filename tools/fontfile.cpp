@@ -1,0 +1,46 @@
+#include "tools/fontfile.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "tools/cp437.h"
+
+namespace voktools {
+
+int GlyphForCode(const BitmapFont& font, uint8_t code, bool positional) {
+    if (positional || !font.has_unicode) return code < font.glyphs.size() ? code : -1;
+    for (char32_t want : Cp437Candidates(code))
+        for (size_t g = 0; g < font.glyphs.size(); ++g)
+            for (char32_t c : font.chars[g])
+                if (c == want) return int(g);
+    return -1;
+}
+
+bool MakeVokFont(const BitmapFont& font, bool positional, VokFont& out, std::string& error) {
+    const int w = font.width, h = font.height;
+    const size_t slot = size_t((w + 7) / 8) * h;
+    if (w <= 0 || h <= 0 || slot > 255 || w * h > 1024) {
+        error = "a " + std::to_string(w) + "x" + std::to_string(h) +
+                " cell is too large for the shell (at most 255 bytes and 1024 pixels a glyph)";
+        return false;
+    }
+    out = VokFont{};
+    out.bytes = {0xAA, 0x55, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0, 0};
+    out.bytes.resize(8 + 256 * slot, 0);
+    for (int code = 0; code < 256; ++code) {
+        int g = GlyphForCode(font, uint8_t(code), positional);
+        if (g < 0) {
+            // Code 0 is blank in the code page itself; only real gaps are reported.
+            if (code != 0) out.missing.push_back(code);
+            continue;
+        }
+        uint8_t* dst = out.bytes.data() + 8 + code * slot;
+        size_t bit = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x, ++bit)
+                if (font.Pixel(size_t(g), x, y)) dst[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+    }
+    return true;
+}
+
+}  // namespace voktools
