@@ -122,7 +122,7 @@ TEST_F(Dialog, TheTwoLayoutsAndTheOneRowFieldOnThePromptsLastCell) {
     Image typed = Snap("typed.png"), erased = Snap("erased.png");
     ASSERT_TRUE(typed.ok() && erased.ok());
     EXPECT_EQ(Cell(typed, 70, 19), WIN_BG);
-    EXPECT_EQ(Cell(typed, 70, 20), BACKGROUND) << "one row";
+    EXPECT_EQ(typed.at(560, 334), BACKGROUND) << "one row: the box and its shadow end above";
     EXPECT_EQ(Cell(typed, 12, 19), ACTIVE) << "the second character";
     EXPECT_EQ(Cell(typed, 13, 19), WIN_BG);
     EXPECT_EQ(Cell(erased, 11, 19), WIN_BG) << "the field's first cell was the prompt's last";
@@ -135,7 +135,7 @@ TEST_F(Dialog, TheTwoLayoutsAndTheOneRowFieldOnThePromptsLastCell) {
     EXPECT_EQ(r.status, 0) << r.err;
     Image two = Snap("two.png");
     ASSERT_TRUE(two.ok());
-    EXPECT_EQ(Cell(two, 70, 20), WIN_BG) << "two rows";
+    EXPECT_EQ(two.at(560, 334), WIN_BG) << "two rows";
     EXPECT_EQ(Cell(two, 11, 19), ACTIVE) << "the prompt whole";
     EXPECT_EQ(Cell(two, 2, 20), ACTIVE) << "the field under the prompt's first letter";
     EXPECT_EQ(Log("rec"), Stored({"A"}));

@@ -72,6 +72,7 @@ TEST(ShellInProcess, AfterEveryMenuAndWindowClosedTheScreenAndMemoryAreAsBefore)
     char tmpl[] = "/tmp/vok-restore-XXXXXX";
     fs::path scratch = fs::canonical(mkdtemp(tmpl));
     fs::path dir = scratch / "VOK";
+    fs::create_directories(dir);
     WriteBackground(dir / "BACK.GIF");
     WriteFile(dir / "TEST.FNT", TestFont());
     WriteFile(dir / "VOK.INI",

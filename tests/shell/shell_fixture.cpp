@@ -219,14 +219,17 @@ std::string ShellTest::Logged(const std::string& cwd_rel, const std::vector<std:
 }
 
 namespace {
-// Offset of the four banner lines at the end of `out`, or npos.
+// Offset of the four banner lines at the end of `out`, or npos. Bells rung just
+// before the banner share its first line: they are not part of it.
 size_t BannerStart(const std::string& out) {
     if (out.empty() || out.back() != '\n') return std::string::npos;
     size_t start = out.size();
     for (int line = 0; line < 4; ++line) {
-        if (start == 0) return std::string::npos;
+        if (start < 2) return std::string::npos;
         size_t prev = out.rfind('\n', start - 2);
         size_t begin = prev == std::string::npos ? 0 : prev + 1;
+        if (line == 3)
+            while (begin < start && out[begin] == '\a') ++begin;
         if (start - begin < 2 || out[begin] != '\t') return std::string::npos;
         start = begin;
     }

@@ -1,5 +1,6 @@
 // Typed values are substituted into commands as text: nothing in them quotes,
 // redirects or starts another program.
+#include <fstream>
 #include <set>
 
 #include "shell_fixture.h"
@@ -38,6 +39,8 @@ TEST_F(TypedValues, ReachTheProgramAsTextAndStartNothingElse) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Reset();
+        WriteIni();
+        std::ofstream(scratch / "script.txt").flush();
         auto before = Files();
         Result r = Run(std::string("key Enter\ntype ") + c.typed + "\nkey Enter\nkey Esc\n");
         EXPECT_EQ(r.status, 0) << r.err;
