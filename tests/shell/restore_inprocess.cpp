@@ -114,19 +114,22 @@ TEST(ShellInProcess, AfterEveryMenuAndWindowClosedTheScreenAndMemoryAreAsBefore)
     // Main at (2, 3), 7 wide: entry rows 2 (Alpha), 3 (Beta), 4 (Gamma); Sub at
     // (11, 6), 8 wide; Deep at (21, 8).
     auto row_y = [](int menu_y, int row) { return (menu_y + row) * 16 + 8; };
-    std::string script = std::string("move -40 10\n") +
-                         "key Down\nkey Right\nmove 3 3\nkey Right\n" +  // three menus with help windows
-                         Click(36, row_y(3, 2)) +                        // the grandparent: nothing
-                         "key Enter\nmoveto 180 150\nkey Space\n" +      // End's DISPLAY
-                         Click(108, row_y(6, 3)) +                       // the parent: Deep closes
-                         "key Down\nkey Down\nkey Left\n" +              // Sub closes
-                         "key Up\nkey F1\nmove 9 -4\nkey Space\n" +      // Alpha's F1 window
-                         "key Alt+M\nmove 7 7\nkey Down\n" +             // bare background and back
-                         "key Enter\nkey Space\n" +                      // CALL, rebuild, DISPLAY
+    // Alpha's CALL comes first: the rebuild after it repaints the whole screen, which
+    // would hide any mark left before it. The pointer is moved onto each window while
+    // it is up, so that a window taken off under the arrow, or drawn over it, would
+    // leave its mark.
+    std::string script = std::string("moveto 30 420\nkey Enter\nmoveto 50 430\nkey Space\n") +  // CALL, rebuild, DISPLAY
                          "key Home\ntype abcdefghij\nkey Enter\nkey Space\nkey Esc\n" +  // rejected, then Esc
+                         "key Down\nkey Right\nmoveto 100 115\nkey Right\n" +  // three menus with help windows
+                         Click(36, row_y(3, 2)) +                           // the grandparent: nothing
+                         "key Enter\nmoveto 60 425\nkey Space\n" +         // End's DISPLAY under the arrow
+                         Click(108, row_y(6, 3)) +                          // the parent: Deep closes
+                         "key Down\nkey Down\nkey Left\n" +                 // Sub closes
+                         "key Up\nkey F1\nmoveto 300 410\nkey Space\n" +   // Alpha's F1 window
+                         "key Alt+M\nmoveto 40 60\nkey Down\n" +            // bare background and back
                          Click(36, row_y(3, 4)) + Click(36, row_y(3, 4)) +  // Gamma selected, activated
                          "type 12x\nkey Backspace\nkey Esc\n" +             // its dialog, left with Esc
-                         "moveto 100 100\nkey Esc\n";
+                         "moveto 20 60\nkey Esc\n";
     WriteFile(scratch / "script.txt", script);
 
     setenv("VOKPC_DISPLAY", "headless", 1);
