@@ -70,7 +70,7 @@ bool read_settings(Settings& s, std::string& error) {
             return bad(error, "VOKPC_MEMORY", v, "expected bytes from 2048 to 655360");
         s.memory = static_cast<uint32_t>(n);
     }
-    s.drives[2] = "/";
+    s.drives[2].assign(1, '/');  // C: is the host root unless mapped elsewhere
     for (int i = 0; i < 26; ++i) {
         std::string name = std::string("VOKPC_DRIVE_") + static_cast<char>('A' + i);
         const char* v = std::getenv(name.c_str());

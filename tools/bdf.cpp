@@ -16,6 +16,10 @@ int HexDigit(char c) {
     return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
+// Box sizes and offsets far beyond any console font are refused, so that placing a
+// glyph never overflows.
+bool Plausible(int v) { return v >= -4096 && v <= 4096; }
+
 }  // namespace
 
 bool ReadBdf(const std::string& text, BitmapFont& font, std::string& error) {
@@ -54,8 +58,14 @@ bool ReadBdf(const std::string& text, BitmapFont& font, std::string& error) {
         } else if (word == "STARTFONT") {
             started = true;
         } else if (word == "FONTBOUNDINGBOX") {
+            // Every glyph is made in this cell, so it is given once, before them all.
+            if (font.width != 0) {
+                error = "the font bounding box is given twice";
+                return false;
+            }
             ls >> font.width >> font.height >> cell_x >> cell_y;
-            if (!ls || font.width <= 0 || font.height <= 0 || font.width > 256 || font.height > 256) {
+            if (!ls || font.width <= 0 || font.height <= 0 || font.width > 256 || font.height > 256 ||
+                !Plausible(cell_x) || !Plausible(cell_y)) {
                 error = "the font bounding box is not usable";
                 return false;
             }
@@ -71,6 +81,10 @@ bool ReadBdf(const std::string& text, BitmapFont& font, std::string& error) {
             ls >> code;
         } else if (word == "BBX") {
             ls >> bw >> bh >> bx >> by;
+            if (!ls || !Plausible(bw) || !Plausible(bh) || !Plausible(bx) || !Plausible(by)) {
+                error = "a glyph's box is not usable";
+                return false;
+            }
         } else if (word == "BITMAP") {
             if (font.width == 0) {
                 error = "a glyph comes before the font bounding box";

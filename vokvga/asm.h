@@ -36,7 +36,7 @@ bool AsmIsTseng();
 bool AsmIsET4000();
 
 // One horizontal run of n bytes from window offset `offset`, split where it crosses the
-// window's end. move(screen, n) moves n bytes at `screen` and advances its own buffer
+// window's end. move(screen, n) moves n bytes (n up to 65536) at `screen` and advances its own buffer
 // side. Leaves `offset` just past the run, in the bank that holds it.
 template <typename Move>
 inline void AsmRun(uint16_t& offset, uint16_t n, Move move) {
@@ -62,12 +62,25 @@ inline void AsmStep(uint16_t& offset, uint16_t step) {
     offset = next;
 }
 
-// A rectangle: each of delta_y rows is one run, then the row step.
+// A rectangle: each of delta_y rows is one run, then the row step. Rows as wide as a
+// scan line follow each other without a gap, so they are moved as one run per bank.
 template <typename Move>
 inline void AsmRect(uint16_t x_pos, uint16_t y_pos, uint16_t delta_x, uint16_t delta_y, Move move) {
     uint16_t y_inc = static_cast<uint16_t>(vga_bpl - delta_x);
     uint16_t offset;
     if (!AsmGetVgaAddr(static_cast<int16_t>(x_pos), static_cast<int16_t>(y_pos), &offset)) return;
+    if (y_inc == 0) {
+        uint32_t left = uint32_t(delta_x) * delta_y;
+        while (left) {
+            uint32_t room = 0x10000 - offset;
+            uint32_t n = left < room ? left : room;
+            move(vga_window + offset, n);
+            left -= n;
+            offset = static_cast<uint16_t>(offset + n);
+            if (offset == 0) AsmIncVgaBank();
+        }
+        return;
+    }
     for (uint16_t row = 0; row < delta_y; ++row) {
         AsmRun(offset, delta_x, move);
         AsmStep(offset, y_inc);

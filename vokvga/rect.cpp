@@ -2,22 +2,22 @@
 #include "vokvga/asm.h"
 
 void RdRect(uint16_t x_pos, uint16_t y_pos, uint16_t delta_x, uint16_t delta_y, uint8_t* buffer) {
-    AsmRect(x_pos, y_pos, delta_x, delta_y, [&](uint8_t* screen, uint16_t n) {
+    AsmRect(x_pos, y_pos, delta_x, delta_y, [&](uint8_t* screen, uint32_t n) {
         std::memcpy(buffer, screen, n);
         buffer += n;
     });
 }
 
 void WrRect(uint16_t x_pos, uint16_t y_pos, uint16_t delta_x, uint16_t delta_y, const uint8_t* buffer) {
-    AsmRect(x_pos, y_pos, delta_x, delta_y, [&](uint8_t* screen, uint16_t n) {
+    AsmRect(x_pos, y_pos, delta_x, delta_y, [&](uint8_t* screen, uint32_t n) {
         std::memcpy(screen, buffer, n);
         buffer += n;
     });
 }
 
 void SwRect(uint16_t x_pos, uint16_t y_pos, uint16_t delta_x, uint16_t delta_y, uint8_t* buffer) {
-    AsmRect(x_pos, y_pos, delta_x, delta_y, [&](uint8_t* screen, uint16_t n) {
-        for (uint16_t i = 0; i < n; ++i) {
+    AsmRect(x_pos, y_pos, delta_x, delta_y, [&](uint8_t* screen, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) {
             uint8_t t = screen[i];
             screen[i] = buffer[i];
             buffer[i] = t;
@@ -27,12 +27,12 @@ void SwRect(uint16_t x_pos, uint16_t y_pos, uint16_t delta_x, uint16_t delta_y, 
 }
 
 void RepFRect(uint16_t x_pos, uint16_t y_pos, uint16_t delta_x, uint16_t delta_y, uint8_t value) {
-    AsmRect(x_pos, y_pos, delta_x, delta_y, [&](uint8_t* screen, uint16_t n) { std::memset(screen, value, n); });
+    AsmRect(x_pos, y_pos, delta_x, delta_y, [&](uint8_t* screen, uint32_t n) { std::memset(screen, value, n); });
 }
 
 void XorFRect(uint16_t x_pos, uint16_t y_pos, uint16_t delta_x, uint16_t delta_y, uint8_t value) {
-    AsmRect(x_pos, y_pos, delta_x, delta_y, [&](uint8_t* screen, uint16_t n) {
-        for (uint16_t i = 0; i < n; ++i) screen[i] ^= value;
+    AsmRect(x_pos, y_pos, delta_x, delta_y, [&](uint8_t* screen, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) screen[i] ^= value;
     });
 }
 

@@ -31,11 +31,15 @@ bool shown_valid = false;
 Uint32 last_check = 0;
 std::vector<Uint32> argb;
 int closes = 0;
+// The pointer's last place; a pointer that comes back into the window moves the sprite
+// by the whole way, so that it stays under the host's.
 bool have_pointer = false;
 int pointer_x = 0, pointer_y = 0;  // in screen pixels of the board
 uint8_t buttons = 0;
 bool swallow_text = false;  // the key just pressed had a code of its own
 SDL_AudioDeviceID audio = 0;
+bool audio_tried = false;  // the sound device is opened at the first bell, once
+int presents = 0;
 
 int fit_scale(int w, int h) {
     if (settings().scale > 0) return settings().scale;
@@ -76,6 +80,7 @@ void present(bool force) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+    ++presents;
 }
 
 void pointer_to(int wx, int wy) {
@@ -114,8 +119,6 @@ void handle(const SDL_Event& e) {
             input::push_key(0xFF10);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             present(true);
-        } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
-            have_pointer = false;
         }
         break;
     case SDL_KEYDOWN: {
@@ -141,6 +144,7 @@ void handle(const SDL_Event& e) {
 }
 
 void open_audio() {
+    audio_tried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{}, have{};
     want.freq = bell_rate;
@@ -154,13 +158,17 @@ void open_audio() {
 
 bool start(std::string& why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal stays a signal
+    // A 640x480 picture needs no GL: software drawing spares loading a GL driver (the
+    // environment's SDL_RENDER_DRIVER still wins).
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         return false;
     }
     board::Picture p = board::picture();
     scale = fit_scale(p.width, p.height);
-    win = SDL_CreateWindow("vok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p.width * scale, p.height * scale, 0);
+    win = SDL_CreateWindow("vokpc", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p.width * scale, p.height * scale, 0);
     if (win) renderer = SDL_CreateRenderer(win, -1, 0);
     if (!renderer) {
         why = SDL_GetError();
@@ -169,7 +177,7 @@ bool start(std::string& why) {
     }
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
     SDL_StartTextInput();
-    open_audio();
+    audio_tried = false;
     closes = 0;
     shown_valid = false;
     present(true);
@@ -210,7 +218,14 @@ void pump(int wait_ms) {
     }
 }
 
+Stats stats() {
+    Stats s{presents, 0, 0, scale};
+    if (win) SDL_GetWindowSize(win, &s.width, &s.height);
+    return s;
+}
+
 void bell() {
+    if (!audio_tried) open_audio();
     if (!audio || SDL_GetQueuedAudioSize(audio) > 0) return;
     // A short square tone at a soft level.
     const int n = bell_rate / 8;
@@ -220,3 +235,7 @@ void bell() {
     SDL_QueueAudio(audio, tone.data(), static_cast<Uint32>(tone.size() * sizeof(int16_t)));
 }
 }  // namespace pc::frontend::window
+
+// Under LeakSanitizer: the system's D-Bus library, which SDL uses on X11, keeps its
+// connection data to the end of the process. Not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -8,4 +8,13 @@ bool start(std::string& why);
 void stop();
 void pump(int wait_ms);
 void bell();
+
+// What the window has done, for tests: how often it presented, its size in host pixels
+// and its scale.
+struct Stats {
+    int presents;
+    int width, height;
+    int scale;
+};
+Stats stats();
 }  // namespace pc::frontend::window

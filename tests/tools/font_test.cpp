@@ -258,7 +258,15 @@ TEST(FontConverter, RefusesWhatIsNotAUsableFontAndWritesNothing) {
     std::vector<uint8_t> psf2_big = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0,
                                      0,    1,    0,    0,    200, 0, 0, 0, 40, 0, 0, 0, 40, 0, 0, 0};
     psf2_big.resize(32 + 256 * 200);
+    // Glyphs made in a cell that a second bounding box would change.
+    std::string twice = "STARTFONT 2.1\nFONTBOUNDINGBOX 8 1 0 0\nCHARSET_REGISTRY \"ISO10646\"\n"
+                        "STARTCHAR A\nENCODING 65\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\n"
+                        "FONTBOUNDINGBOX 16 16 0 0\nSTARTCHAR B\nENCODING 66\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\n";
+    std::string huge_box = "STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 0 -4\nSTARTCHAR A\nENCODING 65\n"
+                           "BBX 8 1 0 2147483000\nBITMAP\nFF\nENDCHAR\n";
     const fs::path inputs[] = {
+        write("twice.bdf", std::vector<uint8_t>(twice.begin(), twice.end())),
+        write("huge.bdf", std::vector<uint8_t>(huge_box.begin(), huge_box.end())),
         write("empty.psf", {}),
         write("text.psf", {'h', 'e', 'l', 'l', 'o'}),
         write("short.psf", psf1_short),

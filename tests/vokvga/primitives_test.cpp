@@ -58,6 +58,9 @@ TEST_F(PrimitivesTest, RectRowsAcrossTheBankBoundary) {
         {1, 250, 101, 12, 3},  // one row split, the others on either side
         {2, 700, 78, 100, 6},  // 800 wide: line 81 crosses after 736 pixels
         {3, 1000, 60, 24, 8},  // 1024 wide: rows step from bank 0 to bank 1
+        {1, 0, 0, 640, 102},   // full lines up to just short of bank 0's end
+        {3, 0, 64, 1024, 64},  // full lines filling bank 1 exactly
+        {2, 10, 70, 800, 20},  // line-long rows from mid-line: one linear run
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "res " << c.res << " " << c.x << "," << c.y << " " << c.w << "x" << c.h);
@@ -178,6 +181,9 @@ TEST_F(PrimitivesTest, XorFRectTwiceRestores) {
 }
 
 TEST_F(PrimitivesTest, FilledRectCoversExactlyItsPixels) {
+    Mode(1);
+    RepFRect(0, 0, 640, 480, 3);
+    EXPECT_EQ(Changed(std::vector<uint8_t>(pc::board::memory_size, 0)).size(), 640u * 480);
     Mode(1);
     auto before = Snapshot();
     RepFRect(250, 100, 10, 5, 4);

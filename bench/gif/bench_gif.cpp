@@ -1,0 +1,122 @@
+// Decoding a 640x480 picture: our decoder, fed one byte at a time from memory as the
+// picture reader feeds it from its file buffer, against giflib's DGifSlurp on the
+// same file. Prints the ratio of the two times for each picture.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/gif/giflib_io.h"
+#include "vok/decoder.h"
+
+namespace {
+
+constexpr int W = 640, H = 480;
+
+const uint8_t* src;
+size_t src_pos, src_size;
+uint8_t raster[W * H];
+size_t raster_pos;
+
+// Where the raster data starts in a file with a 256-entry global table and no
+// extensions (0 when the file is not laid out so, and the decode then fails).
+size_t RasterStart(const std::vector<uint8_t>& file) {
+    const size_t separator = 6 + 7 + 768;
+    return file.size() > separator + 10 && file[separator] == 0x2C ? separator + 10 : 0;
+}
+
+std::vector<uint8_t> MakeFile(const std::vector<uint8_t>& pixels) {
+    vok_test::GifPicture p;
+    p.width = W;
+    p.height = H;
+    p.pixels = pixels;
+    p.global = vok_test::Palette(256);
+    return vok_test::GiflibEncode(p);
+}
+
+const std::vector<uint8_t>& Photo() {
+    static std::vector<uint8_t> f = MakeFile(vok_test::PhotoPixels(W, H));
+    return f;
+}
+const std::vector<uint8_t>& Flat() {
+    static std::vector<uint8_t> f = MakeFile(vok_test::FlatPixels(W, H));
+    return f;
+}
+
+void Ours(benchmark::State& state, const std::vector<uint8_t>& (*file)()) {
+    const std::vector<uint8_t>& f = file();
+    size_t start = RasterStart(f);
+    for (auto _ : state) {
+        src = f.data() + start;
+        src_size = f.size() - start;
+        src_pos = 0;
+        raster_pos = 0;
+        int16_t r = decoder(W);
+        if (r != 0 || raster_pos != sizeof raster) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(raster);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * W * H);
+}
+
+void Giflib(benchmark::State& state, const std::vector<uint8_t>& (*file)()) {
+    const std::vector<uint8_t>& f = file();
+    for (auto _ : state) {
+        vok_test::MemoryReader in{&f, 0};
+        int err = 0;
+        GifFileType* gif = DGifOpen(&in, vok_test::GiflibRead, &err);
+        if (!gif || DGifSlurp(gif) != GIF_OK) state.SkipWithError("giflib failed");
+        if (gif) {
+            benchmark::DoNotOptimize(gif->SavedImages[0].RasterBits);
+            DGifCloseFile(gif, &err);
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * W * H);
+}
+
+BENCHMARK_CAPTURE(Ours, photo, Photo);
+BENCHMARK_CAPTURE(Giflib, photo, Photo);
+BENCHMARK_CAPTURE(Ours, flat, Flat);
+BENCHMARK_CAPTURE(Giflib, flat, Flat);
+
+// Keeps each run's time per iteration so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int16_t get_byte() {
+    if (src_pos >= src_size) return -1;
+    return src[src_pos++];
+}
+
+int16_t out_line(uint8_t* pixels, int16_t count) {
+    if (raster_pos + static_cast<size_t>(count) > sizeof raster) return -1;
+    std::memcpy(raster + raster_pos, pixels, static_cast<size_t>(count));
+    raster_pos += static_cast<size_t>(count);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* pic : {"photo", "flat"}) {
+        auto ours = reporter.times.find(std::string("Ours/") + pic);
+        auto theirs = reporter.times.find(std::string("Giflib/") + pic);
+        if (ours != reporter.times.end() && theirs != reporter.times.end())
+            std::printf("%s: ours / giflib = %.2f\n", pic, ours->second / theirs->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
