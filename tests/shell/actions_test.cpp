@@ -131,7 +131,7 @@ TEST_F(Actions, SetVgaModeRunsTheUtilityAndLeavesTheScreen) {
     Entry("  SET_VGA_MODE\n");
     Result r = Run("snap before.png\nkey Enter\nsnap after.png\nkey Esc\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Log("vmode"), (std::vector<std::string>{Ran({"VGA"}), Ran({"VGA"}), Ran({"MODE12"})}));
+    EXPECT_EQ(ModeRequests(), (std::vector<std::string>{"VGA", "VGA", "MODE12"}));
     Image before = Snap("before.png"), after = Snap("after.png");
     ASSERT_TRUE(before.ok() && after.ok());
     EXPECT_EQ(Differences(before, after), 0u);
@@ -142,7 +142,7 @@ TEST_F(Actions, GetVideoModeMakesTheLatestModeTheOneRestored) {
     Entry("  GET_VIDEO_MODE\n");
     Result r = Run("key Enter\nkey Esc\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Log("vmode"), (std::vector<std::string>{Ran({"VGA"}), Ran({"MODE7"})}));
+    EXPECT_EQ(ModeRequests(), (std::vector<std::string>{"VGA", "MODE7"}));
 }
 
 TEST_F(Actions, ExitEndsTheShellFromASubmenuAndRunsNothingAfterIt) {
@@ -153,7 +153,7 @@ TEST_F(Actions, ExitEndsTheShellFromASubmenuAndRunsNothingAfterIt) {
     EXPECT_TRUE(EndsWithBanner(r.out)) << r.out;
     EXPECT_EQ(BeforeBanner(r.out), "");
     EXPECT_EQ(Log("rec"), std::vector<std::string>{Ran({"before"})});
-    EXPECT_EQ(Log("vmode"), (std::vector<std::string>{Ran({"VGA"}), Ran({"MODE12"})}));
+    EXPECT_EQ(ModeRequests(), (std::vector<std::string>{"VGA", "MODE12"}));
 }
 }  // namespace
 }  // namespace shell_test

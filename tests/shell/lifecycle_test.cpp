@@ -16,19 +16,19 @@ protected:
               "ENTRY \"Second\"\n"
               "END\n");
     }
-    std::string Vmode(const std::string& arg) { return Logged("VOK", arg.empty() ? std::vector<std::string>{} : std::vector<std::string>{arg}); }
+    using Requests = std::vector<std::string>;
 };
 
 TEST_F(Lifecycle, StartsUpWithAndWithoutAMouseAndEndsOnEsc) {
     for (bool mouse : {true, false}) {
         SCOPED_TRACE(mouse ? "with a mouse" : "without a mouse");
+        Reset();
         settings["VOKPC_MOUSE"] = mouse ? "1" : "0";
-        fs::remove(dir / "vmode.log");
         Result r = Run("snap start.png\nkey Esc\n");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(EndsWithBanner(r.out)) << r.out;
         EXPECT_EQ(BeforeBanner(r.out), "");
-        EXPECT_EQ(Log("vmode"), (std::vector<std::string>{Vmode("VGA"), Vmode("MODE12")}));
+        EXPECT_EQ(ModeRequests(), (Requests{"VGA", "MODE12"}));
 
         Image im = Snap("start.png");
         ASSERT_TRUE(im.ok());
@@ -54,7 +54,7 @@ TEST_F(Lifecycle, StartUpFailuresEndWithStatusZeroAndTheirMessages) {
         const char* board;  // VOKPC_BOARD
         const char* out;    // standard output before any banner
         bool banner;
-        std::vector<std::string> vmode_args;
+        Requests modes;  // what the mode utility was asked
     } cases[] = {
         {"main menu file unreadable", "main_menu_file", "main_menu_file = NOSUCH.MNU", "vesa", "", true,
          {"VGA", "MODE12"}},
@@ -72,9 +72,7 @@ TEST_F(Lifecycle, StartUpFailuresEndWithStatusZeroAndTheirMessages) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(EndsWithBanner(r.out), c.banner) << r.out;
         EXPECT_EQ(BeforeBanner(r.out), c.out);
-        std::vector<std::string> expected;
-        for (auto& a : c.vmode_args) expected.push_back(Vmode(a));
-        EXPECT_EQ(Log("vmode"), expected);
+        EXPECT_EQ(ModeRequests(), c.modes);
     }
 }
 
@@ -83,7 +81,7 @@ TEST_F(Lifecycle, NoConfigurationFileIsReportedAndEndsTheRun) {
     Result r = Run("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "ERROR: Can not open 'VOK.INI'.\n");
-    EXPECT_TRUE(Log("vmode").empty());
+    EXPECT_TRUE(ModeRequests().empty());
 }
 
 TEST_F(Lifecycle, AltQThreeLevelsDeepEndsAtOnce) {
@@ -93,7 +91,7 @@ TEST_F(Lifecycle, AltQThreeLevelsDeepEndsAtOnce) {
     Result r = Run("key Right\nkey Right\nsnap deep.png\nkey Alt+Q\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(EndsWithBanner(r.out));
-    EXPECT_EQ(Log("vmode"), (std::vector<std::string>{Vmode("VGA"), Vmode("MODE12")}));
+    EXPECT_EQ(ModeRequests(), (Requests{"VGA", "MODE12"}));
     Image im = Snap("deep.png");
     ASSERT_TRUE(im.ok());
     // Widths: each label + 2; a submenu opens two cells right of its parent, on the
@@ -114,7 +112,7 @@ TEST_F(Lifecycle, ModeUtilityIsAskedForVgaThenForTheModeRecordedLast) {
     Write("REPORTS.TXT", "Mon,0,8-bit,MODE12,Loaded,1.0,256K\nMon,1,Sw,1,8-bit,MODE3 extra,Loaded,1.0,256K\n");
     Result r = Run("key Enter\nsnap after.png\nkey Esc\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Log("vmode"), (std::vector<std::string>{Vmode("VGA"), Vmode("VGA"), Vmode("MODE3")}));
+    EXPECT_EQ(ModeRequests(), (Requests{"VGA", "VGA", "MODE3"}));
     // SET_VGA_MODE neither switches nor redraws: the menu is still there.
     Image im = Snap("after.png");
     ASSERT_TRUE(im.ok());
@@ -125,7 +123,7 @@ TEST_F(Lifecycle, WithoutARecordedModeTheUtilityGetsNoArgument) {
     ini["status_prog"] = "status_prog = NOSTATUS.EXE";
     Result r = Run("key Esc\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Log("vmode"), (std::vector<std::string>{Vmode("VGA"), Vmode("")}));
+    EXPECT_EQ(ModeRequests(), (Requests{"VGA", ""}));
 }
 
 TEST_F(Lifecycle, AModeCommandTooLongForTheLineBufferIsNotRun) {
@@ -134,7 +132,7 @@ TEST_F(Lifecycle, AModeCommandTooLongForTheLineBufferIsNotRun) {
     Result r = Run("key Esc\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(EndsWithBanner(r.out));
-    EXPECT_EQ(Log("vmode"), (std::vector<std::string>{Vmode("VGA")}));
+    EXPECT_EQ(ModeRequests(), (Requests{"VGA"}));
 }
 }  // namespace
 }  // namespace shell_test

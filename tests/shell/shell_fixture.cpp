@@ -102,7 +102,7 @@ void ShellTest::SetUp() {
     dir = scratch / "VOK";
     fs::create_directories(dir);
     CopyProgram(VOK_PROGRAM, dir / "vok");
-    CopyProgram(RECORDER_PROGRAM, dir / "vmode");
+    CopyProgram(VMODE_PROGRAM, dir / "vmode");
     CopyProgram(RECORDER_PROGRAM, dir / "rec");
     CopyProgram(STATUS_PROGRAM, dir / "status");
     Write("TEST.FNT", TestFont());
@@ -112,7 +112,10 @@ void ShellTest::SetUp() {
 void ShellTest::Reset() {
     ini = kDefaultIni;
     write_ini = true;
-    settings = {{"VOKPC_DISPLAY", "headless"}, {"VOKPC_DRIVE_D", scratch.string()}};
+    settings = {{"VOKPC_DISPLAY", "headless"},
+                {"VOKPC_DRIVE_D", scratch.string()},
+                {"VMODE_LOG", (scratch / "vmode.log").string()}};
+    fs::remove(scratch / "vmode.log");
     for (auto& e : fs::directory_iterator(dir))
         if (e.path().extension() == ".log") fs::remove(e.path());
 }
@@ -145,7 +148,7 @@ Result ShellTest::Run(const std::string& script) {
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "VOKPC_", 6) != 0) env.push_back(*e);
+        if (std::strncmp(*e, "VOKPC_", 6) != 0 && std::strncmp(*e, "VMODE_LOG=", 10) != 0) env.push_back(*e);
     for (auto& [k, v] : settings) env.push_back(k + "=" + v);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
@@ -208,6 +211,13 @@ Result ShellTest::Run(const std::string& script) {
 std::vector<std::string> ShellTest::Log(const std::string& program) {
     std::vector<std::string> lines;
     std::istringstream in(Read(dir / (program + ".log")));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+std::vector<std::string> ShellTest::ModeRequests() {
+    std::vector<std::string> lines;
+    std::istringstream in(Read(scratch / "vmode.log"));
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
 }

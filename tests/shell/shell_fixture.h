@@ -70,8 +70,11 @@ protected:
     // Runs the shell with the script (one happening a line); VOK.INI is written first.
     Result Run(const std::string& script);
     Image Snap(const std::string& name) { return ReadPng(scratch / name); }
-    // The lines logged by a stand-in program in the program folder ("vmode", "rec").
+    // The lines logged by a stand-in program in the program folder ("rec", "status").
     std::vector<std::string> Log(const std::string& program);
+    // What the mode utility stand-in was asked, one run a line: its arguments joined
+    // by blanks, empty for a run without any.
+    std::vector<std::string> ModeRequests();
     // A logged line of a CALL: the working folder and the arguments, as the recorder
     // writes them, for a program run in folder `cwd` below the scratch drive.
     std::string Logged(const std::string& cwd_rel, const std::vector<std::string>& args);
