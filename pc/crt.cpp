@@ -138,7 +138,8 @@ char* mktemp(char* path) {
     if (!path) return nullptr;
     size_t len = std::strlen(path);
     if (len < 6 || std::strcmp(path + len - 6, "XXXXXX") != 0) return nullptr;
-    // No X among them: a made name must never look like a template still to be filled.
+    // No X among them: a caller tells a name already made from its template by the
+    // X's left in it.
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWYZ0123456789";
     // Start from the process number, as DOS run-times do, and walk on until a name is
     // free; O_EXCL makes the creation itself the test, so no file is ever replaced.

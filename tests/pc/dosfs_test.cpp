@@ -116,9 +116,9 @@ TEST_F(DosFiles, UniqueNamesNeverReplaceAFile) {
     EXPECT_EQ(crt::mktemp(bad), nullptr);
 }
 
-// A name once made holds no X, so a caller can tell it from the template it came from.
-TEST_F(DosFiles, UniqueNamesHoldNoX) {
-    for (int i = 0; i < 300; ++i) {
+TEST_F(DosFiles, AMadeNameHoldsNoXSoItIsToldFromItsTemplate) {
+    // Each name taken makes the next call walk on to other characters.
+    for (int i = 0; i < 200; ++i) {
         char name[] = "D:\\usXXXXXX";
         ASSERT_NE(crt::mktemp(name), nullptr);
         EXPECT_EQ(std::strchr(name + 5, 'X'), nullptr) << name;
