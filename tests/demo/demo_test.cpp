@@ -144,11 +144,15 @@ struct Survey {
     int if_with_value = 0, if_without = 0;
     std::vector<std::string> commands, displays, help, f1_help;
     std::vector<const MenuEntry*> unnamed;
+    std::vector<std::string> row_prompts_without_blank;
 
     void Actions(const Action* a) {
         for (; a; a = a->next) {
             kinds.insert(a->kind);
             if (a->kind == ACT_INPUT || a->kind == ACT_INPUT_ROW) inputs.insert({a->qualifier, a->kind});
+            // On one row the answer starts on the prompt's last cell, which should be a blank.
+            if (a->kind == ACT_INPUT_ROW && (!*a->text || a->text[std::strlen(a->text) - 1] != ' '))
+                row_prompts_without_blank.push_back(a->text);
             if (a->kind == ACT_CALL) commands.push_back(a->text);
             if (a->kind == ACT_DISPLAY) displays.push_back(a->text);
             if (a->kind == ACT_IF) {
@@ -191,6 +195,7 @@ TEST_F(Demo, MenuTreeUsesEveryActionKindThreeLevelsBelowTheMainMenu) {
         EXPECT_TRUE(s.inputs.count({type, ACT_INPUT}) && s.inputs.count({type, ACT_INPUT_ROW})) << type;
     EXPECT_GT(s.if_with_value, 0);
     EXPECT_GT(s.if_without, 0);
+    EXPECT_TRUE(s.row_prompts_without_blank.empty()) << s.row_prompts_without_blank[0];
     EXPECT_TRUE(s.unnamed.empty()) << "entries without a label or a help file: " << s.unnamed.size();
 
     // Help windows open; those shown while an entry is selected are at most two lines.
