@@ -10,6 +10,7 @@
 #include "dos/path.h"
 #include "mmouse/mmouse.h"
 #include "pc/crt.h"
+#include "vok/cmdline.h"
 #include "vok/create.h"
 #include "vok/drawmenu.h"
 #include "vok/freemenu.h"
@@ -74,34 +75,17 @@ static void DrawHeaderTexts() {
 // (a recorded mode text) are taken as they stand: neither can redirect or quote. A
 // command that would not fit the line buffer is not run.
 static void RunModeUtility(const char* arg) {
-    const char* dir = vok_str[EXE_PATH];
-    const char* prog = vok_str[VMODE_PROG];
-    if (!dir || !prog) return;
-    static unsigned char literal[IO_BUFFER_SIZE];
-    size_t len = 0;
-    bool fits = true;
-    auto append = [&](const char* text, bool plain) {
-        size_t n = std::strlen(text);
-        if (!fits || n > IO_BUFFER_SIZE - 1 - len) {
-            fits = false;
-            return;
-        }
-        std::memcpy(io_buffer + len, text, n);
-        std::memset(literal + len, plain ? 1 : 0, n);
-        len += n;
-    };
-    append("\"", false);
-    append(dir, true);
-    append("\"\\", false);
-    append(prog, false);
+    if (!vok_str[EXE_PATH] || !vok_str[VMODE_PROG]) return;
+    CommandLine cmd;
+    BeginCommand(&cmd);
+    AppendExeDir(&cmd);
+    AppendCommand(&cmd, vok_str[VMODE_PROG], false);
     if (arg) {
-        append(" ", false);
-        append(arg, true);
+        AppendCommand(&cmd, " ", false);
+        AppendCommand(&cmd, arg, true);
     }
-    append(" > nul", false);
-    if (!fits) return;
-    io_buffer[len] = 0;
-    crt::system_literal(io_buffer, literal);
+    AppendCommand(&cmd, " > nul", false);
+    RunCommandLine(&cmd);
 }
 
 // ---- Substitution of input values --------------------------------------------
