@@ -138,15 +138,17 @@ char* mktemp(char* path) {
     if (!path) return nullptr;
     size_t len = std::strlen(path);
     if (len < 6 || std::strcmp(path + len - 6, "XXXXXX") != 0) return nullptr;
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // No X among them: a caller tells a name already made from its template by the
+    // X's left in it.
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWYZ0123456789";
     // Start from the process number, as DOS run-times do, and walk on until a name is
     // free; O_EXCL makes the creation itself the test, so no file is ever replaced.
     unsigned seed = static_cast<unsigned>(getpid());
     for (unsigned attempt = 0; attempt < 100000; ++attempt) {
         unsigned v = seed * 2654435761u + attempt * 40503u;
         for (int i = 0; i < 6; ++i) {
-            path[len - 6 + i] = letters[v % 36];
-            v /= 36;
+            path[len - 6 + i] = letters[v % (sizeof letters - 1)];
+            v /= sizeof letters - 1;
         }
         std::string h;
         if (!host(path, h)) break;

@@ -10,6 +10,7 @@
 
 #include "dos/alloc.h"
 #include "pc/crt.h"
+#include "vok/cmdline.h"
 #include "vok/drawmenu.h"
 #include "vok/freemenu.h"
 #include "vok/globals.h"
@@ -48,10 +49,15 @@ bool MakeTempName() {
 // False when no command could be built (no program configured, or too long).
 bool RunStatusProgram() {
     if (!vok_str[STATUS_PROG] || !MakeTempName()) return false;
-    const char* dir = text_or_empty(vok_str[EXE_PATH]);
-    int len = std::snprintf(io_buffer, IO_BUFFER_SIZE, "%s\\%s > %s\\%s", dir, vok_str[STATUS_PROG], dir, temp_name);
-    if (len < 0 || len >= IO_BUFFER_SIZE) return false;
-    crt::system(io_buffer);
+    CommandLine cmd;
+    BeginCommand(&cmd);
+    AppendExeDir(&cmd);
+    AppendCommand(&cmd, vok_str[STATUS_PROG], false);
+    AppendCommand(&cmd, " > ", false);
+    AppendExeDir(&cmd);
+    AppendCommand(&cmd, temp_name, false);
+    if (!cmd.fits) return false;
+    RunCommandLine(&cmd);  // its exit status says nothing about the report
     return true;
 }
 

@@ -15,17 +15,27 @@
 
 #include "data/data_fixture.h"
 #include "dos/alloc.h"
+#include "pc/board/board.h"
 #include "pc/crt.h"
+#include "pc/settings.h"
 #include "vok/create.h"
 #include "vok/freemenu.h"
+#include "vok/image.h"
 #include "vok/init.h"
 #include "vok/menufile.h"
+#include "vokvga/vga.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 constexpr int kScreenW = 640, kScreenH = 480;
 constexpr int kStatusLines = 6;  // boardstat reports 4 switches: n + 1, but at least 6
+
+// The colour keys in their table order, for messages.
+const char* const kColourKeys[] = {"default_background", "help_text", "window_active_text",
+                                   "window_inactive_text", "window_background", "window_frame",
+                                   "window_border", "window_shadow", "cursor_foreground",
+                                   "cursor_background", "headline_color", "key_desc_color"};
 
 // A window's whole area on screen in pixels, frame and shadow included, for an inside
 // of w x h cells at column x, row y of an 8x16 font.
@@ -97,6 +107,35 @@ TEST_F(Demo, HasEveryKeyAndItsFilesAreThere) {
     EXPECT_LE(vok_pos[KEY_DESC_POS].x + int(std::strlen(vok_str[KEY_DESC_TEXT])), 80);
 }
 
+// The shell paints the picture and gives every configured colour the nearest of its
+// 256 colours: each must get an entry of exactly its own colour, and colours drawn
+// on one another must get different entries.
+TEST_F(Demo, PictureHoldsEveryConfiguredColour) {
+    ASSERT_EQ(read_ok, 1);
+    pc::settings().board = pc::BoardKind::vesa;
+    pc::board::install(pc::BoardKind::vesa, false);
+    ASSERT_EQ(InitVga(1, 1), 1);
+    uint16_t w, h;
+    GetScreenSize(&w, &h);
+    scr_dx = int16_t(w);
+    scr_dy = int16_t(h);
+    DisplayBackgroundImage(vok_str[GIF_IMAGE]);
+    const uint8_t* dac = pc::board::dac();
+    for (int k = 0; k < NUM_RGB; ++k) {
+        const ColorSpec& c = vok_rgb[k];
+        const uint8_t* e = dac + 3 * c.lut_index;
+        EXPECT_EQ((std::vector<int>{e[0], e[1], e[2]}), (std::vector<int>{c.red >> 2, c.green >> 2, c.blue >> 2}))
+            << kColourKeys[k] << " got entry " << int(c.lut_index);
+    }
+    // The fallback fill would put the colours in entries 12 down to 1.
+    EXPECT_NE(vok_rgb[DEFAULT_BACKGROUND].lut_index, 12);
+    const int pairs[][2] = {{HELP_TEXT, WINDOW_BACKGROUND},         {WINDOW_ACTIVE_TEXT, WINDOW_BACKGROUND},
+                            {WINDOW_INACTIVE_TEXT, WINDOW_BACKGROUND}, {WINDOW_FRAME, WINDOW_BORDER},
+                            {WINDOW_FRAME, WINDOW_BACKGROUND},      {CURSOR_FOREGROUND, CURSOR_BACKGROUND}};
+    for (const auto& p : pairs)
+        EXPECT_NE(vok_rgb[p[0]].lut_index, vok_rgb[p[1]].lut_index) << kColourKeys[p[0]] << " / " << kColourKeys[p[1]];
+}
+
 // What the menu tree holds, gathered over every menu and nested list.
 struct Survey {
     int depth = 0;
@@ -105,11 +144,15 @@ struct Survey {
     int if_with_value = 0, if_without = 0;
     std::vector<std::string> commands, displays, help, f1_help;
     std::vector<const MenuEntry*> unnamed;
+    std::vector<std::string> row_prompts_without_blank;
 
     void Actions(const Action* a) {
         for (; a; a = a->next) {
             kinds.insert(a->kind);
             if (a->kind == ACT_INPUT || a->kind == ACT_INPUT_ROW) inputs.insert({a->qualifier, a->kind});
+            // On one row the answer starts on the prompt's last cell, which should be a blank.
+            if (a->kind == ACT_INPUT_ROW && (!*a->text || a->text[std::strlen(a->text) - 1] != ' '))
+                row_prompts_without_blank.push_back(a->text);
             if (a->kind == ACT_CALL) commands.push_back(a->text);
             if (a->kind == ACT_DISPLAY) displays.push_back(a->text);
             if (a->kind == ACT_IF) {
@@ -152,6 +195,7 @@ TEST_F(Demo, MenuTreeUsesEveryActionKindThreeLevelsBelowTheMainMenu) {
         EXPECT_TRUE(s.inputs.count({type, ACT_INPUT}) && s.inputs.count({type, ACT_INPUT_ROW})) << type;
     EXPECT_GT(s.if_with_value, 0);
     EXPECT_GT(s.if_without, 0);
+    EXPECT_TRUE(s.row_prompts_without_blank.empty()) << s.row_prompts_without_blank[0];
     EXPECT_TRUE(s.unnamed.empty()) << "entries without a label or a help file: " << s.unnamed.size();
 
     // Help windows open; those shown while an entry is selected are at most two lines.

@@ -116,6 +116,15 @@ TEST_F(DosFiles, UniqueNamesNeverReplaceAFile) {
     EXPECT_EQ(crt::mktemp(bad), nullptr);
 }
 
+TEST_F(DosFiles, AMadeNameHoldsNoXSoItIsToldFromItsTemplate) {
+    // Each name taken makes the next call walk on to other characters.
+    for (int i = 0; i < 200; ++i) {
+        char name[] = "D:\\usXXXXXX";
+        ASSERT_NE(crt::mktemp(name), nullptr);
+        EXPECT_EQ(std::strchr(name + 5, 'X'), nullptr) << name;
+    }
+}
+
 TEST_F(DosFiles, HostPathsReadBackAsDosPaths) {
     std::string dos;
     ASSERT_TRUE(pc::dosfs::to_dos(scratch.string() + "/Sub/PROG", dos));

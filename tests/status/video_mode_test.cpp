@@ -73,4 +73,12 @@ TEST_F(VideoMode, QueriesShareOneTemporaryNameAndLeaveNoFile) {
     EXPECT_EQ(std::filesystem::path(first).parent_path(), scratch) << "beside the shell";
     EXPECT_EQ(TempFilesLeft(), 0);
 }
+TEST_F(VideoMode, AProgramFolderWithBlanksStillWorks) {
+    std::filesystem::create_directories(scratch / "my dir");
+    std::filesystem::copy_file(scratch / "FAKESTAT", scratch / "my dir" / "FAKESTAT");
+    WriteFile("my dir/REPORT.TXT", "M,0,T,SPACED,S,B,Mem\n");
+    Set(EXE_PATH, "D:\\my dir");
+    GetActiveVideoMode();
+    EXPECT_STREQ(Mode(), "SPACED");
+}
 }  // namespace
