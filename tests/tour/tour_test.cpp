@@ -131,7 +131,7 @@ const Stop kStops[] = {
     {"03-submenu.png", {0, 0}, Stop::entry_help},
     {"04-three-levels.png", {0, 0, 0, 0}, Stop::entry_help},
     {"05-f1-help.png", {0, 0, 0, 0}, Stop::f1_help},
-    {"06-input-one-row.png", {0, 0, 0, 0}, Stop::dialog, {}, false, 1, "First number:  ", "12"},
+    {"06-input-one-row.png", {0, 0, 0, 0}, Stop::dialog, {}, false, 1, "First number: ", "12"},
     {"07-sum.png", {0, 0, 0, 0}, Stop::shown_text, {"42"}},
     {"08-status.png", {0, 1}, Stop::entry_help, {}, true},
     {"09-input-two-rows.png", {0, 1}, Stop::dialog, {}, true, 2, "Your name:", "World"},
