@@ -166,6 +166,17 @@ bool start(std::string& why) {
         why = SDL_GetError();
         return false;
     }
+    // Without a display SDL falls back to drivers that show nothing; a window there
+    // would leave the program waiting for keys nobody can send. They count only when
+    // asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(asked && !std::strcmp(asked, driver))) {
+        why = "no display could be opened";
+        SDL_Quit();
+        return false;
+    }
     board::Picture p = board::picture();
     scale = fit_scale(p.width, p.height);
     win = SDL_CreateWindow("vokpc", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p.width * scale, p.height * scale, 0);

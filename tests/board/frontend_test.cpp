@@ -31,4 +31,21 @@ TEST(Frontend, WithoutAWindowHeadlessNeedsAScript) {
     pc::settings() = pc::Settings{};
 }
 
+// With no display at all SDL would fall back to a driver that shows nothing; that is
+// no window either, unless it was asked for by name.
+TEST(Frontend, NoDisplayIsNoWindowWhateverSdlFallsBackTo) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    pc::settings() = pc::Settings{};
+    pc::settings().display = pc::Display::window;
+    pc::settings().script = "events.txt";
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(pc::start_frontend());
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pc::settings().display, pc::Display::headless) << said;
+    pc::stop_frontend();
+    pc::settings() = pc::Settings{};
+}
+
 }  // namespace
