@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <vector>
@@ -7,43 +6,10 @@
 #include "pc/devices.h"
 #include "pc/regs.h"
 #include "support/board_fixture.h"
+#include "support/png_read.h"
 
 namespace vok_test {
 namespace {
-
-struct Decoded {
-    uint32_t width = 0, height = 0;
-    int bit_depth = 0, colour_type = 0;
-    std::vector<png_color> palette;
-    std::vector<uint8_t> pixels;
-};
-
-bool Decode(const std::string& path, Decoded& d) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    d.width = png_get_image_width(png, info);
-    d.height = png_get_image_height(png, info);
-    d.bit_depth = png_get_bit_depth(png, info);
-    d.colour_type = png_get_color_type(png, info);
-    png_colorp pal = nullptr;
-    int n = 0;
-    png_get_PLTE(png, info, &pal, &n);
-    d.palette.assign(pal, pal + n);
-    d.pixels.resize(size_t(d.width) * d.height);
-    for (uint32_t y = 0; y < d.height; ++y) png_read_row(png, &d.pixels[size_t(y) * d.width], nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
-}
 
 class SnapshotTest : public BoardFixture {
 protected:

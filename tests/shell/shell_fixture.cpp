@@ -1,7 +1,6 @@
 #include "shell_fixture.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "support/png_read.h"
 
 extern char** environ;
 
@@ -74,25 +75,11 @@ const std::map<std::string, std::string> kDefaultIni = {
 
 Image ReadPng(const fs::path& path) {
     Image im;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return im;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return Image{};
-    }
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8) {
-        im.width = static_cast<int>(png_get_image_width(png, info));
-        im.height = static_cast<int>(png_get_image_height(png, info));
-        png_bytepp rows = png_get_rows(png, info);
-        for (int y = 0; y < im.height; ++y) im.pixels.insert(im.pixels.end(), rows[y], rows[y] + im.width);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
+    vok_test::Decoded d;
+    if (!vok_test::Decode(path, d) || d.pixels.empty()) return im;
+    im.width = static_cast<int>(d.width);
+    im.height = static_cast<int>(d.height);
+    im.pixels = std::move(d.pixels);
     return im;
 }
 

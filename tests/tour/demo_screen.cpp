@@ -1,7 +1,6 @@
 #include "demo_screen.h"
 
 #include <gif_lib.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "process.h"
+#include "support/png_read.h"
 
 namespace tour_test {
 namespace {
@@ -50,33 +50,16 @@ struct Faults {
 
 Image ReadPng(const fs::path& path) {
     Image im;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return im;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return Image{};
+    vok_test::Decoded d;
+    if (!vok_test::Decode(path, d) || d.pixels.empty()) return im;
+    im.width = static_cast<int>(d.width);
+    im.height = static_cast<int>(d.height);
+    im.pixels = std::move(d.pixels);
+    for (size_t i = 0; i < d.palette.size() && i < 256; ++i) {
+        im.palette[i * 3] = d.palette[i].red;
+        im.palette[i * 3 + 1] = d.palette[i].green;
+        im.palette[i * 3 + 2] = d.palette[i].blue;
     }
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_colorp pal = nullptr;
-    int n = 0;
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8 &&
-        png_get_PLTE(png, info, &pal, &n)) {
-        im.width = static_cast<int>(png_get_image_width(png, info));
-        im.height = static_cast<int>(png_get_image_height(png, info));
-        png_bytepp rows = png_get_rows(png, info);
-        for (int y = 0; y < im.height; ++y) im.pixels.insert(im.pixels.end(), rows[y], rows[y] + im.width);
-        for (int i = 0; i < n && i < 256; ++i) {
-            im.palette[i * 3] = pal[i].red;
-            im.palette[i * 3 + 1] = pal[i].green;
-            im.palette[i * 3 + 2] = pal[i].blue;
-        }
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
     return im;
 }
 
