@@ -20,9 +20,6 @@
 namespace pc::frontend::window {
 namespace {
 constexpr Uint32 check_interval_ms = 10;  // how often a busy program's picture is looked at
-// While the program keeps waiting, the picture only changes if it draws between its
-// polls; looking that often is enough and keeps an idle shell off the processor.
-constexpr Uint32 idle_check_interval_ms = 50;
 constexpr int bell_rate = 22050;
 
 SDL_Window* win = nullptr;
@@ -32,7 +29,6 @@ int scale = 1;
 Frame shown, scratch;
 bool shown_valid = false;
 Uint32 last_check = 0;
-bool was_waiting = false;  // the last pump was a program's wait
 std::vector<Uint32> argb;
 int closes = 0;
 // The pointer's last place; a pointer that comes back into the window moves the sprite
@@ -223,13 +219,10 @@ void pump(int wait_ms) {
     bool will_wait = wait_ms > 0 && !any;
     // A program that draws without pause is looked at every few milliseconds; one that
     // is about to wait is shown as it is now, so the picture is never left behind.
-    bool starts_waiting = will_wait && !was_waiting;
-    Uint32 interval = will_wait ? idle_check_interval_ms : check_interval_ms;
-    if (starts_waiting || now - last_check >= interval) {
+    if (will_wait || now - last_check >= check_interval_ms) {
         present(false);
         last_check = now;
     }
-    was_waiting = will_wait;
     if (will_wait && SDL_WaitEventTimeout(&e, wait_ms)) {
         handle(e);
         while (SDL_PollEvent(&e)) handle(e);
