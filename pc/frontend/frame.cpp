@@ -29,6 +29,22 @@ void capture(Frame& f) {
     for (int i = 0; i < 768; ++i) f.palette[i] = widen(dac[i] & 0x3F);
 }
 
+bool unchanged(const Frame& f) {
+    board::Picture p = board::picture();
+    if (f.width != p.width || f.height != p.height || f.colours != (p.graphics ? 256 : 1)) return false;
+    if (!p.graphics) return true;  // the blank screen has no pixels or colours to change
+    const uint8_t* dac = board::dac();
+    for (int i = 0; i < 768; ++i)
+        if (f.palette[i] != widen(dac[i] & 0x3F)) return false;
+    const uint8_t* mem = board::memory();
+    for (uint32_t y = 0; y < p.height; ++y) {
+        uint32_t at = y * p.pitch;
+        if (at + p.width > board::memory_size) break;  // capture leaves such rows zero
+        if (std::memcmp(&f.pixels[size_t(y) * p.width], mem + at, p.width) != 0) return false;
+    }
+    return true;
+}
+
 bool write_png(const Frame& f, const char* path) {
     std::FILE* out = std::fopen(path, "wb");
     if (!out) return false;

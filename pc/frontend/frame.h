@@ -17,6 +17,9 @@ constexpr uint8_t widen(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >
 
 // The screen as it is now.
 void capture(Frame& f);
+// True when the screen now is exactly `f`: compared in place, without a copy, since an
+// idle window asks this at every wait of the program.
+bool unchanged(const Frame& f);
 // Writes the frame as an 8-bit indexed PNG; false when the file could not be written.
 bool write_png(const Frame& f, const char* path);
 }  // namespace pc::frontend

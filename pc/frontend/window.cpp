@@ -49,14 +49,9 @@ int fit_scale(int w, int h) {
     return s < 1 ? 1 : s;
 }
 
-bool same(const Frame& a, const Frame& b) {
-    return a.width == b.width && a.height == b.height && a.colours == b.colours && a.palette == b.palette &&
-           a.pixels == b.pixels;
-}
-
 void present(bool force) {
+    if (!force && shown_valid && unchanged(shown)) return;
     capture(scratch);
-    if (!force && shown_valid && same(scratch, shown)) return;
     std::swap(scratch, shown);
     shown_valid = true;
 
