@@ -45,6 +45,12 @@ bool MakeTempName() {
     return true;
 }
 
+void RemoveTempFile() {
+    char path[IO_BUFFER_SIZE];
+    int len = std::snprintf(path, sizeof path, "%s\\%s", text_or_empty(vok_str[EXE_PATH]), temp_name);
+    if (len > 0 && len < static_cast<int>(sizeof path)) crt::remove(path);
+}
+
 // Runs the status program with its output redirected into the temporary file.
 // False when no command could be built (no program configured, or too long).
 bool RunStatusProgram() {
@@ -56,15 +62,12 @@ bool RunStatusProgram() {
     AppendCommand(&cmd, " > ", false);
     AppendExeDir(&cmd);
     AppendCommand(&cmd, temp_name, false);
-    if (!cmd.fits) return false;
+    if (!cmd.fits) {
+        RemoveTempFile();  // the name was made as a file; nothing will read it
+        return false;
+    }
     RunCommandLine(&cmd);  // its exit status says nothing about the report
     return true;
-}
-
-void RemoveTempFile() {
-    char path[IO_BUFFER_SIZE];
-    int len = std::snprintf(path, sizeof path, "%s\\%s", text_or_empty(vok_str[EXE_PATH]), temp_name);
-    if (len > 0 && len < static_cast<int>(sizeof path)) crt::remove(path);
 }
 
 // Reads the report's first line into `line`; false when the file cannot be opened.

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <string>
 
 #include "dos/alloc.h"
 #include "status_fixture.h"
@@ -71,6 +72,14 @@ TEST_F(VideoMode, QueriesShareOneTemporaryNameAndLeaveNoFile) {
     EXPECT_EQ(runs, first + "\n" + first + "\n");
     EXPECT_EQ(std::filesystem::path(first).filename().string().substr(0, 2), "us");
     EXPECT_EQ(std::filesystem::path(first).parent_path(), scratch) << "beside the shell";
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+TEST_F(VideoMode, ACommandTooLongToRunLeavesNoFile) {
+    // The temporary name fits, but the whole command does not fit 511 characters.
+    Report("M,0,T,VGA,S,B,Mem\n");
+    Set(STATUS_PROG, std::string(500, 'P').c_str());
+    GetActiveVideoMode();
+    EXPECT_EQ(Mode(), nullptr);
     EXPECT_EQ(TempFilesLeft(), 0);
 }
 TEST_F(VideoMode, AProgramFolderWithBlanksStillWorks) {
