@@ -109,6 +109,17 @@ int16_t DrawSwitchPanel(int16_t n, uint8_t colour) {
              static_cast<int16_t>((X + L + n + 3) * cw - cw / 2), static_cast<int16_t>((Y + 5) * ch - ch / 2), colour);
     return static_cast<int16_t>(L + n + 4);
 }
+
+// Draws a text of the window `width` cells wide, cut where its saved area ends (8
+// pixels right of the inside), so that taking the window away leaves none of it behind.
+void DispInWindow(int16_t column, int16_t row, const char* text, int16_t width, uint8_t colour) {
+    const int32_t cw = char_width;
+    const int32_t room = ((vok_pos[BOARD_STATUS_POS].x + int32_t{width} - column) * cw + 9) / cw;
+    if (room <= 0) return;
+    char cut[REPORT_SIZE + 8];
+    std::snprintf(cut, sizeof cut, "%.*s", static_cast<int>(std::min<int32_t>(room, REPORT_SIZE + 7)), text);
+    DispString(column, row, cut, colour);
+}
 }  // namespace
 
 void ToggleBoardStatusWin() {
@@ -147,13 +158,13 @@ void DisplayBoardStatusWin() {
     int16_t w = DrawSwitchPanel(n, colour);
 
     const char* heading = text_or_empty(vok_str[SWITCH_DEFS]);
-    DispString(static_cast<int16_t>(X + w), Y, heading, colour);
+    DispInWindow(static_cast<int16_t>(X + w), Y, heading, width, colour);
     size_t M = std::strlen(heading);
     char line[REPORT_SIZE + 8];
     for (int16_t i = 1; i <= n; ++i) {
         std::snprintf(line, sizeof line, "%d = %s", i, text_or_empty(board.switch_name[i - 1]));
         M = std::max(M, std::strlen(line));
-        DispString(static_cast<int16_t>(X + w), static_cast<int16_t>(Y + i), line, colour);
+        DispInWindow(static_cast<int16_t>(X + w), static_cast<int16_t>(Y + i), line, width, colour);
     }
 
     struct InfoLine {
@@ -167,7 +178,7 @@ void DisplayBoardStatusWin() {
     for (int16_t row = 0; row < 6; ++row) {
         std::snprintf(line, sizeof line, "%s%s", text_or_empty(vok_str[info[row].label]),
                       text_or_empty(info[row].field));
-        DispString(column, static_cast<int16_t>(Y + row), line, colour);
+        DispInWindow(column, static_cast<int16_t>(Y + row), line, width, colour);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "status_fixture.h"
@@ -108,6 +109,20 @@ TEST_F(StatusWindow, TogglingTwiceLeavesTheScreenAsItWas) {
     DisplayBoardStatusWin();
     EXPECT_EQ(Runs(), runs) << "no program runs while the window is off";
     EXPECT_EQ(std::vector<uint8_t>(vram(), vram() + 640 * 480), before);
+}
+
+TEST_F(StatusWindow, TextsLongerThanTheWindowLeaveNothingBehind) {
+    // A long switch name pushes the information column right; a long memory field
+    // runs on to the screen's edge and beyond.
+    Report("M,1," + std::string(60, 'n') + ",1,T,V,S,B," + std::string(100, 'm') + "\n");
+    for (uint32_t i = 0; i < 640 * 480; ++i) vok_test::BoardFixture::at(i) = static_cast<uint8_t>(i % 251);
+    std::vector<uint8_t> before(vram(), vram() + 640 * 480);
+    ToggleBoardStatusWin();
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Cell(X + 8 + 10, Y + 1), TEXT) << "the long name is drawn";
+    ToggleBoardStatusWin();
+    for (uint32_t i = 0; i < 640 * 480; ++i)
+        ASSERT_EQ(vram()[i], before[i]) << "left at (" << i % 640 << ", " << i / 640 << ")";
 }
 
 TEST_F(StatusWindow, RemovedWindowComesBackOnDisplayAndOnToggle) {
