@@ -1,6 +1,7 @@
 #include "pc/crt.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,11 +61,18 @@ int text_close(void* cookie) {
 }
 
 bool host(const char* path, std::string& h) { return pc::dosfs::to_host(path, h); }
+
+// DOS opens files only: a folder named as a file is refused, as the host would let
+// it be opened and read as nothing.
+bool is_folder(const std::string& h) {
+    struct stat st;
+    return stat(h.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 }  // namespace
 
 FILE* fopen(const char* path, const char* mode) {
     std::string h;
-    if (!path || !mode || !host(path, h)) return nullptr;
+    if (!path || !mode || !host(path, h) || is_folder(h)) return nullptr;
     bool binary = std::strchr(mode, 'b') != nullptr;
     std::string m;
     for (const char* c = mode; *c; ++c)
@@ -84,7 +92,7 @@ FILE* fopen(const char* path, const char* mode) {
 
 int open(const char* path, int oflag) {
     std::string h;
-    if (!path || !host(path, h)) return -1;
+    if (!path || !host(path, h) || is_folder(h)) return -1;
     if ((oflag & ~O_BINARY) != O_RDONLY) return -1;
     return ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
 }

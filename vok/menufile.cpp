@@ -55,9 +55,10 @@ constexpr int MAX_IF_DEPTH = 32;
 char open_menus[MAX_SUBMENU_DEPTH + 1][PATH_SIZE];
 int open_depth = 0;
 
-void NormaliseName(const char* name, char* out) {
-    size_t len = 0;
-    const char* p = name;
+// Appends the steps of `path` to out[0, len), never climbing below `floor` (the
+// drive), as DOS stays at the root on "..".
+void AppendSteps(const char* path, char* out, size_t& len, size_t floor) {
+    const char* p = path;
     while (*p) {
         const char* start = p;
         while (*p && *p != '\\' && *p != '/') ++p;
@@ -65,8 +66,8 @@ void NormaliseName(const char* name, char* out) {
         if (*p) ++p;
         if (n == 0 || (n == 1 && start[0] == '.')) continue;
         if (n == 2 && start[0] == '.' && start[1] == '.') {
-            while (len > 0 && out[len - 1] != '\\') --len;
-            if (len > 0) --len;
+            while (len > floor && out[len - 1] != '\\') --len;
+            if (len > floor) --len;
             continue;
         }
         if (len + 1 + n >= PATH_SIZE) break;  // longer than any path the openers take
@@ -76,6 +77,21 @@ void NormaliseName(const char* name, char* out) {
             out[len++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         }
     }
+}
+
+// The file the openers reach for `name`: the program directory and the name, so that
+// a step above the program directory names the folder it really names.
+void NormaliseName(const char* name, char* out) {
+    const char* dir = vok_str[EXE_PATH] ? vok_str[EXE_PATH] : "";
+    size_t len = 0;
+    if (dir[0] && dir[1] == ':') {
+        out[len++] = (dir[0] >= 'a' && dir[0] <= 'z') ? static_cast<char>(dir[0] - 'a' + 'A') : dir[0];
+        out[len++] = ':';
+        dir += 2;
+    }
+    const size_t floor = len;
+    AppendSteps(dir, out, len, floor);
+    AppendSteps(name, out, len, floor);
     out[len] = 0;
 }
 

@@ -319,7 +319,14 @@ static void HideAllMenus(MenuList* menu, int16_t* x, int16_t* y) {
     HideCursor();
     RemoveBoardStatusWin();
     RemoveWindow(&menu->help_save);
-    for (DisplayedMenu* d = displayed_menus; d; d = d->next) RemoveWindow(&d->menu->window_save);
+    // Last menu first: a submenu's saved area can hold a piece of its parent, which
+    // must not come back after the parent has gone.
+    for (DisplayedMenu* done = nullptr; done != displayed_menus;) {
+        DisplayedMenu* d = displayed_menus;
+        while (d->next != done) d = d->next;
+        RemoveWindow(&d->menu->window_save);
+        done = d;
+    }
     WaitForEvent(x, y);
     HideCursor();
     for (DisplayedMenu* d = displayed_menus; d; d = d->next) DrawMenu(d->menu);

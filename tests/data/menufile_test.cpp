@@ -188,7 +188,7 @@ TEST_F(MenuFile, MenusThatNameThemselvesAddNoEntry) {
         {"itself in other words",
          {{"M.MNU",
            "SUBMENU \"a\", , , m.mnu\nSUBMENU \"b\", , , .\\M.MNU\nSUBMENU \"c\", , , SUB\\..\\M.MNU\n"
-           "SUBMENU \"d\", , , sub/../m.mnu\n"},
+           "SUBMENU \"d\", , , sub/../m.mnu\nSUBMENU \"e\", , , ..\\M.MNU\n"},  // .. stays at the root
           {"SUB/X", ""}},
          "menu label=(none) rows=0 width=2\n"},
         {"through another file",
@@ -205,6 +205,17 @@ TEST_F(MenuFile, MenusThatNameThemselvesAddNoEntry) {
         EXPECT_EQ(Read(c.files), c.want) << c.what;
         EXPECT_EQ(Read(c.files), c.want) << c.what << ", read a second time";
     }
+}
+
+TEST_F(MenuFile, AFileOfTheSameNameInAnotherFolderIsNotTakenForAnOpenOne) {
+    SetExeDir("D:\\SHELL");
+    WriteFile("SHELL/M.MNU", "SUBMENU \"up\", , , ..\\M.MNU\nSUBMENU \"up again\", , , SUB\\..\\..\\M.MNU\n");
+    WriteFile("SHELL/SUB/x", "");
+    WriteFile("M.MNU", "LABEL \"Top\"\n");
+    EXPECT_EQ(Read({}),
+              "menu label=(none) rows=2 width=10\n  entry row=0 label=\"up\" help=(none) f1=(none)\n"
+              "    menu label=\"Top\" rows=2 width=5\n  entry row=1 label=\"up again\" help=(none) f1=(none)\n"
+              "    menu label=\"Top\" rows=2 width=5\n");
 }
 
 TEST_F(MenuFile, SubmenusNestSixteenLevelsBelowTheMainMenu) {

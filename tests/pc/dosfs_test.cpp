@@ -102,6 +102,13 @@ TEST_F(DosFiles, HandlesReadRawBytes) {
     EXPECT_EQ(crt::open("NONE.BIN", crt::O_RDONLY), -1);
 }
 
+TEST_F(DosFiles, AFolderCannotBeOpenedAsAFile) {
+    WriteFile("Menus/x", "");
+    for (const char* mode : {"rt", "r", "rb"}) EXPECT_EQ(crt::fopen("MENUS", mode), nullptr) << mode;
+    EXPECT_EQ(crt::fopen("D:\\", "rt"), nullptr);
+    EXPECT_EQ(crt::open("MENUS", crt::O_RDONLY | crt::O_BINARY), -1);
+}
+
 TEST_F(DosFiles, UniqueNamesNeverReplaceAFile) {
     char name1[] = "D:\\usXXXXXX";
     char name2[] = "D:\\usXXXXXX";

@@ -165,6 +165,24 @@ TEST_F(MenuLoop, AltMShowsTheBareBackgroundAndTheNextKeyOnlyBringsTheMenusBack) 
     EXPECT_EQ(Differences(before, back), 0u);
 }
 
+TEST_F(MenuLoop, AltMLeavesTheBareBackgroundAlsoWhenASubmenuCoversItsParentsShadow) {
+    // With cells 6 pixels wide a submenu's window starts over its parent's shadow, so
+    // the submenu's saved area holds a piece of the parent.
+    std::string narrow = {'\xAA', '\x55', 6, 0, 16, 0, 0, 0};
+    narrow += std::string(256 * 16, '\0');
+    Write("NARROW.FNT", narrow);
+    ini["font_file"] = "font_file = NARROW.FNT";
+    settings["VOKPC_MOUSE"] = "0";
+    Result r = Run("key Alt+M\nsnap bare_main.png\nkey Space\nkey Down\nkey Right\n"
+                   "key Alt+M\nsnap bare_sub.png\nkey Space\nsnap back.png\nkey Esc\nkey Esc\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    Image bare_main = Snap("bare_main.png"), bare_sub = Snap("bare_sub.png");
+    Image back = Snap("back.png");
+    ASSERT_TRUE(bare_main.ok() && bare_sub.ok() && back.ok());
+    EXPECT_EQ(Differences(bare_main, bare_sub), 0u) << "nothing of the parent is left on the background";
+    EXPECT_EQ(back.at(11 * 6, 6 * CH), WIN_BG) << "the submenu is back, in 6-pixel cells";
+}
+
 TEST_F(MenuLoop, F1ShowsTheSecondHelpFileUntilTheNextEvent) {
     Result r = Run(
         "key F1\nsnap f1.png\nkey Down\nsnap after.png\n"  // Alpha: A1.HLP, Down used up
