@@ -6,7 +6,7 @@ bool AsmIsVESA() {
     REGS r{};
     SREGS s{};
     r.x.ax = 0x4F00;
-    s.es = pc::far_map(mode_info);
+    s.es = pc::far_map(mode_info, sizeof mode_info);
     r.x.di = 0;
     int86x(0x10, &r, &r, &s);
     return r.h.ah == 0x00;
@@ -37,7 +37,7 @@ int16_t InitVESA(int16_t res, int16_t clr_scr) {
     SREGS s{};
     r.x.ax = 0x4F01;
     r.x.cx = mode;
-    s.es = pc::far_map(mode_info);
+    s.es = pc::far_map(mode_info, sizeof mode_info);
     r.x.di = 0;
     int86x(0x10, &r, &r, &s);
 

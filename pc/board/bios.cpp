@@ -34,7 +34,7 @@ void set_mode(const ModeDef* m, bool keep_memory, uint16_t vbe_number) {
 // callers that want 512 sign it "VBE2"; this BIOS answers as 1.2 and writes 256), and
 // the mode list and OEM name are placed in its reserved tail, addressed from ES:DI.
 void vbe_info(REGS& r, SREGS& sr) {
-    auto* b = static_cast<uint8_t*>(MK_FP(sr.es, r.x.di));
+    auto* b = static_cast<uint8_t*>(far_span(sr.es, r.x.di, 256));
     if (!b) {
         r.x.ax = vbe_failed;
         return;
@@ -58,7 +58,7 @@ void vbe_info(REGS& r, SREGS& sr) {
 // A ModeInfoBlock as the VBE standard lays it out.
 void vbe_mode_info(REGS& r, SREGS& sr) {
     const ModeDef* m = find_mode(BoardKind::vesa, r.x.cx & 0x3FFF, true);
-    auto* b = static_cast<uint8_t*>(MK_FP(sr.es, r.x.di));
+    auto* b = static_cast<uint8_t*>(far_span(sr.es, r.x.di, 256));
     if (!m || m->number < 0x100 || !b) {
         r.x.ax = vbe_failed;
         return;

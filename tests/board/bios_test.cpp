@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pc/farmem.h"
+#include "pc/memory.h"
 #include "pc/regs.h"
 #include "support/board_fixture.h"
 
@@ -16,11 +17,11 @@ protected:
     REGS r{};
     SREGS s{};
 
-    void Call(uint16_t ax) {
+    void Call(uint16_t ax, uint32_t mapped = sizeof(block), uint16_t di = 0) {
         std::memset(block, 0xA5, sizeof block);
         r.x.ax = ax;
-        s.es = pc::far_map(block);
-        r.x.di = 0;
+        s.es = pc::far_map(block, mapped);
+        r.x.di = di;
         int86x(0x10, &r, &r, &s);
     }
     uint16_t Word(int at) const { return static_cast<uint16_t>(block[at] | (block[at + 1] << 8)); }
@@ -30,6 +31,27 @@ protected:
         return true;
     }
 };
+
+TEST_F(BiosTest, ABufferTooSmallForTheBlockIsRefusedUntouched) {
+    struct Case {
+        uint16_t ax;
+        uint32_t mapped;
+        uint16_t di;
+    } cases[] = {{0x4F00, 255, 0}, {0x4F00, sizeof(block), 100}, {0x4F01, 255, 0}};
+    for (auto c : cases) {
+        r.x.cx = 0x101;
+        Call(c.ax, c.mapped, c.di);
+        EXPECT_NE(r.x.ax, 0x004F) << std::hex << c.ax << " " << std::dec << c.mapped << " " << c.di;
+        for (uint8_t b : block) ASSERT_EQ(b, 0xA5);
+    }
+    // Conventional memory ends at the arena's last byte: a block there cannot hold 256.
+    uint32_t top = pc::mem::size() - 16;
+    r.x.ax = 0x4F00;
+    s.es = static_cast<uint16_t>(top / 16);
+    r.x.di = 0;
+    int86x(0x10, &r, &r, &s);
+    EXPECT_NE(r.x.ax, 0x004F);
+}
 
 TEST_F(BiosTest, ControllerInformation) {
     Call(0x4F00);

@@ -100,9 +100,9 @@ TEST_F(Memory, BlocksAreAddressedThroughTheirSegment) {
 
 TEST(FarMap, HostBuffersGetOneSegmentEach) {
     static uint8_t a[256], b[256];
-    uint16_t sa = pc::far_map(a);
-    EXPECT_EQ(pc::far_map(a), sa);
-    EXPECT_NE(pc::far_map(b), sa);
+    uint16_t sa = pc::far_map(a, sizeof a);
+    EXPECT_EQ(pc::far_map(a, sizeof a), sa);
+    EXPECT_NE(pc::far_map(b, sizeof b), sa);
     EXPECT_EQ(MK_FP(sa, 10), a + 10);
     EXPECT_EQ(FP_SEG(a + 10), sa);
     EXPECT_EQ(FP_OFF(a + 10), 10);
