@@ -15,6 +15,7 @@
 #include "pc/frontend/frame.h"
 #include "pc/frontend/window_keymap.h"
 #include "pc/input.h"
+#include "pc/input/player.h"
 #include "pc/settings.h"
 
 namespace pc::frontend::window {
@@ -31,10 +32,11 @@ bool shown_valid = false;
 Uint32 last_check = 0;
 std::vector<Uint32> argb;
 int closes = 0;
-// The pointer's last place; a pointer that comes back into the window moves the sprite
-// by the whole way, so that it stays under the host's.
-bool have_pointer = false;
-int pointer_x = 0, pointer_y = 0;  // in screen pixels of the board
+// Where the program keeps its pointer, in screen pixels, as far as the mickeys sent
+// tell. It starts where a program of this machine puts its pointer at start, so the
+// first motion over the window brings the sprite under the host pointer, and from
+// then on the two move together.
+int pointer_x = input::player::start_x, pointer_y = input::player::start_y;
 uint8_t buttons = 0;
 bool swallow_text = false;  // the key just pressed had a code of its own
 SDL_AudioDeviceID audio = 0;
@@ -80,14 +82,11 @@ void present(bool force) {
 
 void pointer_to(int wx, int wy) {
     int x = wx / scale, y = wy / scale;
-    if (have_pointer) {
-        int dx = x - pointer_x, dy = y - pointer_y;
-        // Two mickeys per screen pixel: the driver's sprite then follows the host pointer.
-        if (dx || dy) input::add_motion(2 * dx, 2 * dy);
-    }
+    int dx = x - pointer_x, dy = y - pointer_y;
+    // Two mickeys per screen pixel: the program's sprite then follows the host pointer.
+    if (dx || dy) input::add_motion(2 * dx, 2 * dy);
     pointer_x = x;
     pointer_y = y;
-    have_pointer = true;
 }
 
 uint8_t button_bit(Uint8 b) {
@@ -185,6 +184,8 @@ bool start(std::string& why) {
     SDL_StartTextInput();
     audio_tried = false;
     closes = 0;
+    pointer_x = input::player::start_x;
+    pointer_y = input::player::start_y;
     shown_valid = false;
     present(true);
     last_check = SDL_GetTicks();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "pc/devices.h"
 #include "pc/frontend/window.h"
@@ -99,6 +100,26 @@ TEST_F(WindowTest, BellAndEventsDoNotDisturbThePicture) {
     int n = win::stats().presents;
     Settle();
     EXPECT_EQ(win::stats().presents, n);
+}
+
+TEST_F(WindowTest, TheSpriteComesUnderTheHostPointerAndStaysThere) {
+    pc::install_input();  // the mouse driver, fed by the window
+    auto motion = [](int wx, int wy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = wx;
+        e.motion.y = wy;
+        SDL_PushEvent(&e);
+        Settle();
+        REGS r{};
+        r.x.ax = 0x0B;  // motion counters since the last reading
+        int86(0x33, &r, &r);
+        return std::pair<int, int>{static_cast<int16_t>(r.x.cx), static_cast<int16_t>(r.x.dx)};
+    };
+    // A program's pointer starts at (480, 240): the first motion, to screen pixel
+    // (100, 80) at scale 2, brings it all the way there, two mickeys a pixel.
+    EXPECT_EQ(motion(200, 160), (std::pair<int, int>{2 * (100 - 480), 2 * (80 - 240)}));
+    EXPECT_EQ(motion(220, 160), (std::pair<int, int>{20, 0}));
 }
 
 void CloseTwice() {
