@@ -13,15 +13,6 @@ namespace {
 
 class HelpFileTest : public ScreenFixture {
 protected:
-    char exe_dir[3] = "D:";
-    void SetUp() override {
-        ScreenFixture::SetUp();
-        vok_str[EXE_PATH] = exe_dir;
-    }
-    void TearDown() override {
-        vok_str[EXE_PATH] = nullptr;
-        ScreenFixture::TearDown();
-    }
     // The row shows the text from column `col` on, followed by a blank cell.
     void ExpectRow(int col, int row, const std::string& text) {
         for (size_t k = 0; k < text.size(); ++k) ExpectCell(col + int(k), row, text[k], HELP, BACK);

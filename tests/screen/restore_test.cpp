@@ -15,15 +15,6 @@ namespace {
 
 class RestoreTest : public ScreenFixture {
 protected:
-    char exe_dir[3] = "D:";
-    void SetUp() override {
-        ScreenFixture::SetUp();
-        vok_str[EXE_PATH] = exe_dir;
-    }
-    void TearDown() override {
-        vok_str[EXE_PATH] = nullptr;
-        ScreenFixture::TearDown();
-    }
     std::vector<uint8_t> fonts[2];
     // Switches between the 8x16 test font and a 12x20 one, each built once.
     void UseFont(int which) {

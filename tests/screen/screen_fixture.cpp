@@ -17,9 +17,11 @@ void ScreenFixture::SetUp() {
     for (int i = 0; i < NUM_RGB; ++i) vok_rgb[i].lut_index = lut[i];
     LoadDefaultFont();
     Fill(FILL);
+    vok_str[EXE_PATH] = exe_dir;  // help files are read from the scratch drive's root
 }
 
 void ScreenFixture::TearDown() {
+    vok_str[EXE_PATH] = nullptr;
     font_data = nullptr;
     char_width = 8;
     char_height = 16;

@@ -23,6 +23,7 @@ class ScreenFixture : public BoardFixture {
 protected:
     std::vector<uint8_t> font;
 
+    char exe_dir[3] = "D:";
     void SetUp() override;
     void TearDown() override;
 

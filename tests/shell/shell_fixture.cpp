@@ -13,7 +13,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/png_read.h"
 
 extern char** environ;
 
@@ -72,16 +71,6 @@ const std::map<std::string, std::string> kDefaultIni = {
     {"key_desc_text", "key_desc_text = \"Keys\""},
 };
 }  // namespace
-
-Image ReadPng(const fs::path& path) {
-    Image im;
-    vok_test::Decoded d;
-    if (!vok_test::Decode(path, d) || d.pixels.empty()) return im;
-    im.width = static_cast<int>(d.width);
-    im.height = static_cast<int>(d.height);
-    im.pixels = std::move(d.pixels);
-    return im;
-}
 
 void ShellTest::SetUp() {
     char tmpl[] = "/tmp/vok-shell-XXXXXX";

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/png_read.h"
+
 namespace shell_test {
 namespace fs = std::filesystem;
 
@@ -25,13 +27,8 @@ enum : uint8_t {
 // over rows 2 to 13 and columns 1 to 6 of its cell.
 constexpr int CW = 8, CH = 16;
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    uint8_t at(int x, int y) const { return pixels.at(static_cast<size_t>(y) * width + x); }
-    bool ok() const { return width > 0; }
-};
-Image ReadPng(const fs::path& path);
+using vok_test::Image;
+inline Image ReadPng(const fs::path& path) { return vok_test::ReadIndexedPng(path.string()); }
 
 // A menu window on screen, in cells: top-left text cell, inside width and rows.
 struct Box {

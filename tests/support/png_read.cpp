@@ -1,6 +1,7 @@
 #include "support/png_read.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace vok_test {
 
@@ -32,6 +33,21 @@ bool Decode(const std::string& path, Decoded& d) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
     return true;
+}
+
+Image ReadIndexedPng(const std::string& path) {
+    Image im;
+    Decoded d;
+    if (!Decode(path, d) || d.pixels.empty()) return im;
+    im.width = static_cast<int>(d.width);
+    im.height = static_cast<int>(d.height);
+    im.pixels = std::move(d.pixels);
+    for (size_t i = 0; i < d.palette.size() && i < 256; ++i) {
+        im.palette[i * 3] = d.palette[i].red;
+        im.palette[i * 3 + 1] = d.palette[i].green;
+        im.palette[i * 3 + 2] = d.palette[i].blue;
+    }
+    return im;
 }
 
 }  // namespace vok_test

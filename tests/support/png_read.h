@@ -3,6 +3,7 @@
 #pragma once
 #include <png.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,5 +19,17 @@ struct Decoded {
 
 // False when the file cannot be read as a PNG.
 bool Decode(const std::string& path, Decoded& d);
+
+// A snapshot as the end-to-end tests look at it: palette indices and the palette,
+// 8 bits a component.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    std::array<uint8_t, 768> palette{};
+    uint8_t at(int x, int y) const { return pixels.at(static_cast<size_t>(y) * width + x); }
+    bool ok() const { return width > 0; }
+};
+// An 8-bit indexed PNG; an empty image when the file is missing or of another kind.
+Image ReadIndexedPng(const std::string& path);
 
 }  // namespace vok_test

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "process.h"
-#include "support/png_read.h"
 
 namespace tour_test {
 namespace {
@@ -47,21 +46,6 @@ struct Faults {
     }
 };
 }  // namespace
-
-Image ReadPng(const fs::path& path) {
-    Image im;
-    vok_test::Decoded d;
-    if (!vok_test::Decode(path, d) || d.pixels.empty()) return im;
-    im.width = static_cast<int>(d.width);
-    im.height = static_cast<int>(d.height);
-    im.pixels = std::move(d.pixels);
-    for (size_t i = 0; i < d.palette.size() && i < 256; ++i) {
-        im.palette[i * 3] = d.palette[i].red;
-        im.palette[i * 3 + 1] = d.palette[i].green;
-        im.palette[i * 3 + 2] = d.palette[i].blue;
-    }
-    return im;
-}
 
 Image ReadGif(const fs::path& path) {
     Image im;

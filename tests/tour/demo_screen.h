@@ -11,19 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/png_read.h"
+
 namespace tour_test {
 namespace fs = std::filesystem;
 
-// A snapshot: palette indices and the palette, 8 bits a component.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    std::array<uint8_t, 768> palette{};
-    uint8_t at(int x, int y) const { return pixels.at(static_cast<size_t>(y) * width + x); }
-    bool ok() const { return width > 0; }
-};
-// An 8-bit indexed PNG; an empty image when the file is missing or of another kind.
-Image ReadPng(const fs::path& path);
+using vok_test::Image;
+inline Image ReadPng(const fs::path& path) { return vok_test::ReadIndexedPng(path.string()); }
 // The first picture of a GIF file as palette indices (giflib's reading).
 Image ReadGif(const fs::path& path);
 
