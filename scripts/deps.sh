@@ -5,10 +5,10 @@
 # to run is printed and the script fails.
 set -euo pipefail
 
-common="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev"
+common="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libvterm-dev console-setup-linux"
 case "${1:-}" in
   demo) wanted="$common" ;;
-  test) wanted="$common libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps kbd console-setup-linux" ;;
+  test) wanted="$common libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps kbd imagemagick openbox lintian mandoc groff dpkg-dev fakeroot file" ;;
   *) echo "usage: $0 demo|test" >&2; exit 2 ;;
 esac
 
