@@ -197,14 +197,14 @@ TEST_F(CommandInterpreter, SubstitutedValuesReachTheProgramAsTextAndStartNothing
         const char* value;
         Lines args;
     } cases[] = {
-        {"a; touch PWNED", {"a;", "touch", "PWNED"}},
-        {"a|touch PWNED", {"a|touch", "PWNED"}},
-        {"a && touch PWNED &", {"a", "&&", "touch", "PWNED", "&"}},
-        {"$(touch PWNED)", {"$(touch", "PWNED)"}},
-        {"`touch PWNED`", {"`touch", "PWNED`"}},
-        {"\"x y\" 'z'", {"\"x", "y\"", "'z'"}},
-        {"> PWNED", {">", "PWNED"}},
-        {"<PWNED >>PWNED", {"<PWNED", ">>PWNED"}},
+        {"a; touch PWNED", {"a; touch PWNED"}},
+        {"a|touch PWNED", {"a|touch PWNED"}},
+        {"a && touch PWNED &", {"a && touch PWNED &"}},
+        {"$(touch PWNED)", {"$(touch PWNED)"}},
+        {"`touch PWNED`", {"`touch PWNED`"}},
+        {"\"x y\" 'z'", {"\"x y\" 'z'"}},
+        {"> PWNED", {"> PWNED"}},
+        {"<PWNED >>PWNED", {"<PWNED >>PWNED"}},
     };
     auto before = ScratchFiles();
     for (const auto& c : cases) {
