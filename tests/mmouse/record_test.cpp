@@ -2,7 +2,7 @@
 // OpenPlayFile gives the program the same events.
 #include <gtest/gtest.h>
 
-#include "tests/input/input_fixture.h"
+#include "support/input_fixture.h"
 
 namespace {
 using vok_test::Event;
