@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/gif/lzw_writer.h"
+#include "tests/vok/gif/lzw_writer.h"
 #include "vok/decoder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <csignal>
 
-#include "tests/input/input_fixture.h"
+#include "support/input_fixture.h"
 
 namespace {
 using vok_test::Event;

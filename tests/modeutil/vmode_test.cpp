@@ -1,7 +1,7 @@
 // The mode utility stand-in: what the shell asked is seen in its log.
 #include <gtest/gtest.h>
 
-#include "run.h"
+#include "tests/tools/run.h"
 
 namespace {
 using namespace tools_test;

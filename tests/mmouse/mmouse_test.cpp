@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/crt.h"
-#include "tests/input/input_fixture.h"
+#include "support/input_fixture.h"
 
 namespace {
 using vok_test::Event;

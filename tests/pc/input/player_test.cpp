@@ -5,7 +5,7 @@
 #include "pc/crt.h"
 #include "pc/input/keys.h"
 #include "pc/input/service.h"
-#include "tests/input/input_fixture.h"
+#include "support/input_fixture.h"
 
 namespace {
 using vok_test::Event;

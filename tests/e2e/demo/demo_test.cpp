@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "data/data_fixture.h"
+#include "tests/vok/data/data_fixture.h"
 #include "dos/alloc.h"
 #include "pc/board/board.h"
 #include "pc/crt.h"
