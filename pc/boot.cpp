@@ -45,6 +45,11 @@ int boot(const char* argv0, std::string& dos_argv0) {
     boot_core();
     std::string exe = running_executable(argv0);
     if (exe.empty() || !dosfs::to_dos(exe, dos_argv0)) {
+        if (exe.find('\\') != std::string::npos) {
+            std::fprintf(stderr, "vokpc: the program's path (%s) holds a backslash, which no DOS path can name\n",
+                         exe.c_str());
+            return 2;
+        }
         std::fprintf(stderr, "vokpc: the program's folder (%s) lies on no mapped drive; map one with VOKPC_DRIVE_<L>\n",
                      exe.c_str());
         return 2;

@@ -153,3 +153,20 @@ TEST_F(Probe, UnreadableScriptIsRefused) {
     EXPECT_EQ(WEXITSTATUS(raw), 2);
 }
 }  // namespace
+
+namespace {
+// A folder name with a backslash has no DOS spelling; the program's own path would
+// lead elsewhere, so the machine does not start it.
+TEST_F(Probe, AProgramInAFolderNamedWithABackslashIsNotStarted) {
+    fs::path odd = dir / "a\\b";
+    fs::create_directories(odd);
+    fs::copy_file(EVENT_PROBE, odd / "probe");
+    fs::permissions(odd / "probe", fs::perms::owner_all);
+    fs::path s = Write("script.txt", "key a\n");
+    std::string cmd = "env VOKPC_DISPLAY=headless VOKPC_SCRIPT='" + s.string() + "' '" + (odd / "probe").string() +
+                      "' >/dev/null 2>'" + (dir / "err").string() + "'";
+    int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(Slurp(dir / "err").find("backslash"), std::string::npos) << Slurp(dir / "err");
+}
+}  // namespace
