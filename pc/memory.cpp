@@ -136,6 +136,12 @@ void reset(uint32_t bytes) {
     POISON(at(first_block_segment), (arena.paragraphs - first_block_segment) * 16u);
 }
 
+void release_all() {
+    for (const auto& [seg, len] : arena.blocks) POISON(at(seg), len * 16u);
+    arena.blocks.clear();
+    arena.calls48 = 0;
+}
+
 uint8_t* linear(uint32_t address) {
     if (!arena.bytes || address >= arena.paragraphs * 16u) return nullptr;
     return arena.bytes + address;

@@ -13,6 +13,10 @@ constexpr uint16_t first_block_segment = 0x0050;
 // every block free. Called at start with VOKPC_MEMORY; tests call it for a fresh arena.
 void reset(uint32_t bytes);
 
+// Frees every block handed out, as if the arena had just been set up; its memory is
+// kept as it is. Cheap enough to run before each of many short runs.
+void release_all();
+
 // The host address of a real-mode linear address in conventional memory, or null.
 uint8_t* linear(uint32_t address);
 uint32_t size();  // bytes of conventional memory
