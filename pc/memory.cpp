@@ -167,4 +167,9 @@ uint32_t used_blocks() { return static_cast<uint32_t>(arena.blocks.size()); }
 uint32_t allocate_calls() { return arena.calls48; }
 
 void install() { pc::hook_interrupt(0x21, int21); }
+std::vector<Block> blocks() {
+    std::vector<Block> out;
+    for (const auto& [seg, len] : arena.blocks) out.push_back({seg, len});
+    return out;
+}
 }  // namespace pc::mem

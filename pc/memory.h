@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace pc::mem {
 // The first paragraph a block may start at: below it lie the interrupt vectors and the
@@ -26,6 +27,12 @@ uint32_t free_paragraphs();     // sum of all free gaps
 uint32_t largest_free();        // paragraphs of the largest free gap
 uint32_t used_blocks();         // blocks handed out and not freed
 uint32_t allocate_calls();      // how many times function 48h was asked
+
+// The blocks handed out and not freed, in address order.
+struct Block {
+    uint32_t segment, paragraphs;
+};
+std::vector<Block> blocks();
 
 // The services themselves, as INT 21h runs them. On failure carry is set and AX holds
 // the DOS error (7 arena damaged, 8 not enough memory, 9 bad block); BX the largest

@@ -86,6 +86,7 @@ bool read_settings(Settings& s, std::string& error) {
     }
     if (const char* v = env("VOKPC_RECORD")) s.record = v;
     if (const char* v = env("VOKPC_PLAY")) s.play = v;
+    if (const char* v = env("VOKPC_MEMORY_REPORT")) s.memory_report = v;
     return true;
 }
 }  // namespace pc

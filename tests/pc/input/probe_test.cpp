@@ -105,7 +105,7 @@ TEST_F(Probe, PlayFileThatCannotBeReadIsRefused) {
     EXPECT_NE(r.err.find("VOKPC_PLAY"), std::string::npos) << r.err;
 }
 
-TEST_F(Probe, PlayAndRecordFilesThatAreNoEventFilesAreRefusedByName) {
+TEST_F(Probe, PlayRecordAndReportFilesThatCannotServeAreRefusedByName) {
     fs::create_directory(dir / "folder");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", dir / "zero");
@@ -125,6 +125,9 @@ TEST_F(Probe, PlayAndRecordFilesThatAreNoEventFilesAreRefusedByName) {
         {"VOKPC_RECORD", dir / "folder"},
         {"VOKPC_RECORD", dir / "fifo"},
         {"VOKPC_RECORD", dir / "zero"},
+        {"VOKPC_MEMORY_REPORT", dir / "folder"},
+        {"VOKPC_MEMORY_REPORT", dir / "fifo"},
+        {"VOKPC_MEMORY_REPORT", dir / "none" / "report.txt"},
     };
     for (const auto& c : cases) {
         Outcome r = Start(std::string(c.variable) + "='" + c.file.string() + "'", "key a\n");
