@@ -141,7 +141,8 @@ namespace shell_test {
 namespace {
 // With VOKPC_MEMORY_REPORT the machine lists the blocks left at exit: after a session
 // of submenus, dialogs, programs, text windows and the status window the shell leaves
-// what it leaves after a start and an Esc (the configuration and the font).
+// what it leaves after a start and an Esc (the configuration and the font), also
+// when Alt+Q ends it from a submenu.
 TEST_F(Lifecycle, ASessionLeavesTheArenaAsAStartAndAnEscDo) {
     Write("MAIN.MNU",
           "LABEL \"Main\"\n"
@@ -173,6 +174,11 @@ TEST_F(Lifecycle, ASessionLeavesTheArenaAsAStartAndAnEscDo) {
     ASSERT_EQ(session.status, 0) << session.err;
     EXPECT_EQ(used(), after_start);
     EXPECT_EQ(Log("rec").size(), 2u) << "the session ran its program twice";
+
+    // Alt+Q from a submenu leaves through the same exit, with menus still open.
+    Result quit = Run("key Enter\nkey Alt+Q\n");
+    ASSERT_EQ(quit.status, 0) << quit.err;
+    EXPECT_EQ(used(), after_start);
 }
 }  // namespace
 }  // namespace shell_test
