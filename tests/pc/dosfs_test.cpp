@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "support/pc_fixture.h"
 
 namespace {
