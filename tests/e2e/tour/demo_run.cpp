@@ -7,10 +7,11 @@
 
 namespace tour_test {
 
-DemoCopy::DemoCopy() {
+DemoCopy::DemoCopy(const std::string& folder) {
     char tmpl[] = "/tmp/vok-tour-XXXXXX";
     scratch = fs::canonical(mkdtemp(tmpl));
-    dir = scratch / "DEMO";
+    dir = scratch / folder;
+    fs::create_directories(dir.parent_path());
     fs::copy(DEMO_STAGE, dir, fs::copy_options::recursive);
 }
 

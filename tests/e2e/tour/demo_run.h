@@ -14,7 +14,8 @@ struct DemoCopy {
     fs::path scratch;  // removed with the object, unless `keep` is set
     fs::path dir;      // the demo's folder with vok, boardstat and vmode
     bool keep = false;
-    DemoCopy();
+    // The demo is copied into `folder`, a path below the scratch folder.
+    explicit DemoCopy(const std::string& folder = "DEMO");
     ~DemoCopy();
     // The demo's own files, read as the tests' oracle.
     Config ini() const { return ReadIni(dir / "VOK.INI"); }

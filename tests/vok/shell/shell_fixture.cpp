@@ -153,7 +153,7 @@ Result ShellTest::Run(const std::string& script) {
         return r;
     }
     // A watchdog only: a run that hangs is ended so that the test reports it.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watchdog_seconds);
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     int open_pipes = 2;
     while (open_pipes > 0) {
