@@ -18,26 +18,12 @@
 #include "vok/image.h"
 #include "vok/init.h"
 #include "vok/input.h"
+#include "vok/keys.h"
 #include "vok/menufile.h"
 #include "vok/select.h"
 #include "vok/status.h"
 #include "vok/strings.h"
 #include "vokvga/vga.h"
-
-// Key codes the loop acts on (ordinary keys 1-255, extended keys 0xFF00 + scan code).
-enum : uint16_t {
-    KEY_ENTER = 0x000D,
-    KEY_ESC = 0x001B,
-    KEY_ALT_Q = 0xFF10,
-    KEY_ALT_M = 0xFF32,
-    KEY_F1 = 0xFF3B,
-    KEY_F2 = 0xFF3C,
-    KEY_HOME = 0xFF47,
-    KEY_UP = 0xFF48,
-    KEY_LEFT = 0xFF4B,
-    KEY_RIGHT = 0xFF4D,
-    KEY_DOWN = 0xFF50,
-};
 
 // BIOS mode 0x10 (640x350, 16 colours): the screen in which programs are run.
 constexpr uint8_t COMMAND_MODE = 0x10;
