@@ -12,6 +12,7 @@
 #include "vok/freemenu.h"
 #include "vok/globals.h"
 #include "vok/keys.h"
+#include "vok/strings.h"
 #include "vokvga/vga.h"
 
 namespace {
@@ -144,8 +145,7 @@ void GetUserInput(Action* action) {
             ShowInputError(ErrorText(kind));
             continue;  // asked again, with the default
         }
-        for (char* c = io_buffer; *c; ++c)
-            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+        UpperCaseText(io_buffer);
         if (name) AddInputString(name, io_buffer);
         RemoveDialogWindow(w);
         return;
