@@ -1,23 +1,10 @@
 #include "demo_run.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cstdio>
 
 namespace tour_test {
 
-DemoCopy::DemoCopy() {
-    char tmpl[] = "/tmp/vok-tour-XXXXXX";
-    scratch = fs::canonical(mkdtemp(tmpl));
-    dir = scratch / "DEMO";
-    fs::copy(DEMO_STAGE, dir, fs::copy_options::recursive);
-}
-
-DemoCopy::~DemoCopy() {
-    if (keep) std::fprintf(stderr, "the test's files are kept in %s\n", scratch.c_str());
-    else fs::remove_all(scratch);
-}
+DemoCopy::DemoCopy() { fs::copy(DEMO_STAGE, dir, fs::copy_options::recursive); }
 
 fs::path DemoCopy::File(std::string dos_name) const {
     std::replace(dos_name.begin(), dos_name.end(), '\\', '/');
