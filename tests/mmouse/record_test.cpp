@@ -1,6 +1,10 @@
 // Record and play files: a session written with OpenRecordFile and read back with
 // OpenPlayFile gives the program the same events.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include "support/input_fixture.h"
 
@@ -67,6 +71,36 @@ TEST_F(RecordPlay, AUsedUpOrCutShortPlayFileHandsBackToTheDevices) {
         EXPECT_EQ(NextEvent(), (Event{2, -1, -32768, 0xFF3B})) << tail;
         EXPECT_EQ(NextEvent(), (Event{0, 480, 240, 'x'})) << tail;
     }
+}
+
+// A full disk, as a file size limit of 64 records (which leaves room for the captured
+// warning): one warning, then the events go on unrecorded.
+TEST_F(RecordPlay, AWriteFailureWarnsOnceAndTheRunGoesOnWithoutRecording) {
+    constexpr int limit_records = 64, events = 100;
+    OpenRecordFile("D:\\FULL.EVT");
+    std::string moves;
+    for (int i = 0; i < events; ++i) moves += "move 1 0\n";
+    Play(moves);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = limit_records * 8;
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    Event last{};
+    for (int i = 0; i < events; ++i) last = NextEvent();
+    std::string err = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(last, (Event{0, 480 + events, 240, 0})) << "every event still came";
+    EXPECT_EQ(ReadFile(scratch / "FULL.EVT").size(), limit_records * 8u);
+    EXPECT_EQ(err.find("vokpc: warning: the record file"), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    Play("key a\n");
+    NextEvent();
+    EXPECT_EQ(ReadFile(scratch / "FULL.EVT").size(), limit_records * 8u) << "recording has stopped";
 }
 
 TEST_F(RecordPlay, AFileThatCannotBeOpenedLeavesEventsLive) {

@@ -4,7 +4,10 @@
 
 namespace tour_test {
 
-DemoCopy::DemoCopy() { fs::copy(DEMO_STAGE, dir, fs::copy_options::recursive); }
+DemoCopy::DemoCopy(const std::string& folder) : dir(scratch / folder) {
+    fs::create_directories(dir.parent_path());
+    fs::copy(DEMO_STAGE, dir, fs::copy_options::recursive);
+}
 
 fs::path DemoCopy::File(std::string dos_name) const {
     std::replace(dos_name.begin(), dos_name.end(), '\\', '/');

@@ -21,8 +21,9 @@ using vok_test::Start;
 struct DemoCopy {
     vok_test::ScratchDir files{"vok-tour"};  // removed with the object, unless files.keep is set
     fs::path scratch = files.path;
-    fs::path dir = scratch / "DEMO";  // the demo's folder with vok, boardstat and vmode
-    DemoCopy();
+    fs::path dir;  // the demo's folder with vok, boardstat and vmode
+    // The demo is copied into `folder`, a path below the scratch folder.
+    explicit DemoCopy(const std::string& folder = "DEMO");
     // The demo's own files, read as the tests' oracle.
     Config ini() const { return ReadIni(dir / "VOK.INI"); }
     Font font() const { return ReadFont(dir / ini().texts.at("font_file")); }

@@ -55,7 +55,7 @@ TEST(CommandLineParse, LinesThatCannotRun) {
     EXPECT_FALSE(parse(nullptr, nullptr, cl));
 }
 
-TEST(CommandLineParse, SubstitutedTextIsPlainTextSplitAtBlanks) {
+TEST(CommandLineParse, SubstitutedTextIsPlainTextThatNeverSplitsItsWord) {
     struct Case {
         const char* before;
         const char* typed;
@@ -63,11 +63,17 @@ TEST(CommandLineParse, SubstitutedTextIsPlainTextSplitAtBlanks) {
         Words words;
         const char* output;
     } cases[] = {
-        {"PROG ", "a;b | c & d", "", {"PROG", "a;b", "|", "c", "&", "d"}, ""},
-        {"PROG ", "$(rm x) `id`", "", {"PROG", "$(rm", "x)", "`id`"}, ""},
-        {"PROG ", "\"q u\"", "", {"PROG", "\"q", "u\""}, ""},
-        {"PROG ", "a>b >>c <d", "", {"PROG", "a>b", ">>c", "<d"}, ""},
-        // The shell's own quotes still group the value, blanks included.
+        {"PROG ", "a;b | c & d", "", {"PROG", "a;b | c & d"}, ""},
+        {"PROG ", "$(rm x) `id`", "", {"PROG", "$(rm x) `id`"}, ""},
+        {"PROG ", "\"q u\"", "", {"PROG", "\"q u\""}, ""},
+        {"PROG ", "a>b >>c <d", "", {"PROG", "a>b >>c <d"}, ""},
+        {"PROG ", " a\tb ", "", {"PROG", " a\tb "}, ""},
+        {"PROG ", "  ", " X", {"PROG", "  ", "X"}, ""},
+        // A value inside a word stays inside it: a folder name with blanks.
+        {"PROG D:\\", "x y", "\\F.TXT", {"PROG", "D:\\x y\\F.TXT"}, ""},
+        {"PROG > D:\\", "x y", "\\OUT", {"PROG"}, "D:\\x y\\OUT"},
+        // The shell's own blanks and quotes around the value still work as such.
+        {"PROG ", "a b", " c", {"PROG", "a b", "c"}, ""},
         {"PROG \"", "x > y", "\"", {"PROG", "x > y"}, ""},
         // The shell's own redirection after the value still redirects.
         {"PROG ", "v>w", " > OUT", {"PROG", "v>w"}, "OUT"},

@@ -172,6 +172,10 @@ TEST_F(CommandInterpreter, AProgramThatCannotStartRunsNothingAndLeavesNoFile) {
     WriteFile("KEEP.TXT", "kept\n");
     WriteExecutable("BROKEN", "no program format\n");
     WriteExecutable("BADINTERP", "#!/nonexistent/interpreter\n");
+    // Redirections that are no file: they would wait for ever or never end.
+    ASSERT_EQ(mkfifo((scratch / "PIPE").c_str(), 0644), 0);
+    fs::create_directory(scratch / "FOLDER");
+    fs::create_symlink("/dev/zero", scratch / "ZERO");
     auto before = ScratchFiles();
     for (const char* command : {
              "NOSUCH > NEW.TXT",
@@ -182,6 +186,12 @@ TEST_F(CommandInterpreter, AProgramThatCannotStartRunsNothingAndLeavesNoFile) {
              "TOOL < IN.TXT >",
              "BROKEN > KEEP.TXT",
              "BADINTERP > NEW.TXT",
+             "TOOL < PIPE > NEW.TXT",
+             "TOOL > PIPE",
+             "TOOL >> PIPE",
+             "TOOL < ZERO > NEW.TXT",
+             "TOOL < C:\\DEV\\ZERO > NEW.TXT",
+             "TOOL > FOLDER",
              "",
          }) {
         EXPECT_EQ(crt::system(command), -1) << command;
@@ -197,14 +207,14 @@ TEST_F(CommandInterpreter, SubstitutedValuesReachTheProgramAsTextAndStartNothing
         const char* value;
         Lines args;
     } cases[] = {
-        {"a; touch PWNED", {"a;", "touch", "PWNED"}},
-        {"a|touch PWNED", {"a|touch", "PWNED"}},
-        {"a && touch PWNED &", {"a", "&&", "touch", "PWNED", "&"}},
-        {"$(touch PWNED)", {"$(touch", "PWNED)"}},
-        {"`touch PWNED`", {"`touch", "PWNED`"}},
-        {"\"x y\" 'z'", {"\"x", "y\"", "'z'"}},
-        {"> PWNED", {">", "PWNED"}},
-        {"<PWNED >>PWNED", {"<PWNED", ">>PWNED"}},
+        {"a; touch PWNED", {"a; touch PWNED"}},
+        {"a|touch PWNED", {"a|touch PWNED"}},
+        {"a && touch PWNED &", {"a && touch PWNED &"}},
+        {"$(touch PWNED)", {"$(touch PWNED)"}},
+        {"`touch PWNED`", {"`touch PWNED`"}},
+        {"\"x y\" 'z'", {"\"x y\" 'z'"}},
+        {"> PWNED", {"> PWNED"}},
+        {"<PWNED >>PWNED", {"<PWNED >>PWNED"}},
     };
     auto before = ScratchFiles();
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // The event probe run as a program of the virtual PC, headless, with event scripts and
 // the machine's record and play settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,39 @@ TEST_F(Probe, PlayFileThatCannotBeReadIsRefused) {
     Outcome r = Start({{"VOKPC_PLAY", (dir / "missing.evt").string()}}, "key a\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("VOKPC_PLAY"), std::string::npos) << r.err;
+}
+
+TEST_F(Probe, PlayAndRecordFilesThatAreNoEventFilesAreRefusedByName) {
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "zero");
+    const unsigned char big_flag[] = {1, 0, 2, 0, 8, 0, 0x61, 0};
+    const unsigned char odd_key[] = {1, 0, 2, 0, 0, 0, 0x00, 0x12};
+    struct Case {
+        const char* variable;
+        fs::path file;
+    } cases[] = {
+        {"VOKPC_PLAY", Write("text.txt", "key a\nkey b\n")},  // 12 bytes: no whole record
+        {"VOKPC_PLAY", Write("words.txt", "abcdefgh")},        // a whole record of text
+        {"VOKPC_PLAY", Write("flag.evt", std::string(reinterpret_cast<const char*>(big_flag), 8))},
+        {"VOKPC_PLAY", Write("key.evt", std::string(reinterpret_cast<const char*>(odd_key), 8))},
+        {"VOKPC_PLAY", dir / "folder"},
+        {"VOKPC_PLAY", dir / "fifo"},
+        {"VOKPC_PLAY", dir / "zero"},
+        {"VOKPC_RECORD", dir / "folder"},
+        {"VOKPC_RECORD", dir / "fifo"},
+        {"VOKPC_RECORD", dir / "zero"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = Start({{c.variable, c.file.string()}}, "key a\n");
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_EQ(r.out, "") << c.file;
+        EXPECT_NE(r.err.find(std::string(c.variable) + "='" + c.file.string() + "'"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Slurp(dir / "text.txt"), "key a\nkey b\n");
+    // An empty record holds no event: it plays as nothing.
+    Outcome empty = Start({{"VOKPC_PLAY", Write("empty.evt", "").string()}}, "key a\nkey Esc\n");
+    EXPECT_EQ(empty.status, 0) << empty.err;
 }
 
 TEST_F(Probe, RecordingOverThePlayFileIsRefused) {

@@ -1,6 +1,7 @@
 // The input dialog: both layouts, the editing keys, the checks of each kind, the
 // retry with the default, and the value stored upper-cased.
 #include <algorithm>
+#include <cctype>
 
 #include "shell_fixture.h"
 
@@ -41,7 +42,6 @@ TEST_F(Dialog, ValuesAreCheckedByKindAndStoredUpperCased) {
         {"PATH", "", false, ""},
         {"FILE", "abcdefgh", true, "ABCDEFGH"},
         {"FILE", "abcdefghi", false, ""},
-        {"FILE", "a.b.c", true, "A.B.C"},
         {"NUMBER", "12a", false, ""},
         {"NUMBER", "007", true, "007"},
         {"TEXT", "MiXed", true, "MIXED"},
@@ -74,6 +74,48 @@ TEST_F(Dialog, ValuesAreCheckedByKindAndStoredUpperCased) {
             EXPECT_EQ(Cell(im, 2 + last, 20), WIN_BG);
         }
     }
+}
+
+// A FILE value is a DOS base name, so that joined to a folder it names a file in it.
+TEST_F(Dialog, FileValuesAreDosBaseNamesAndEveryOtherIsRefusedWithTheMessageAndTheBell) {
+    const std::vector<std::string> accepted = {"a", "abcdefgh", "memo_1", "x-y!~#$", "{a}@%&", "'()`^"};
+    const std::vector<std::string> refused = {
+        "..\\..\\Z", "a b", " a", "x\\y", "x/y", "c:z", "memo.txt", "a\"b", "*", "a?", "<a", "a>", "a|b",
+        "a+b",       "a,b", "a;b", "a=b",  "[a",  "a]",  "",          "abcdefghi",
+    };
+    Ask("INPUT \"Name:\", FILE, %V");
+    // Every refused value in one dialog, each answered by its error box; then one that
+    // passes, and each accepted value through the entry again.
+    std::string script = "key Enter\n";
+    for (size_t i = 0; i < refused.size(); ++i)
+        script += Type(refused[i]) + "key Enter\nsnap refused" + std::to_string(i) + ".png\nkey Space\n";
+    for (size_t i = 0; i < accepted.size(); ++i) script += (i ? "key Enter\n" : "") + Type(accepted[i]) + "key Enter\n";
+    Result r = Run(script + "key Esc\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(BeforeBanner(r.out), std::string(refused.size(), '\a')) << "one bell for each refused value";
+    for (size_t i = 0; i < refused.size(); ++i) {
+        SCOPED_TRACE("'" + refused[i] + "'");
+        Image im = Snap("refused" + std::to_string(i) + ".png");
+        ASSERT_TRUE(im.ok());
+        // "Not a file name": 15 letters from column 2 in the error box on row 20.
+        EXPECT_EQ(Cell(im, 16, 20), ACTIVE);
+        EXPECT_EQ(Cell(im, 17, 20), WIN_BG);
+        EXPECT_EQ(Cell(im, 70, 19), BACKGROUND) << "the dialog is off the screen meanwhile";
+    }
+    std::vector<std::string> stored;
+    for (auto v : accepted) {
+        std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::toupper(c); });
+        stored.push_back(Logged("VOK", {"v=" + v}));
+    }
+    EXPECT_EQ(Log("rec"), stored);
+
+    // A control character, which only a menu's default can bring, is refused too.
+    Reset();
+    Ask("INPUT \"Name:\", FILE, %V \"a\tb\"");
+    r = Run("key Enter\nkey Enter\nkey Space\nkey Esc\nkey Esc\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(BeforeBanner(r.out), "\a");
+    EXPECT_EQ(Log("rec"), std::vector<std::string>{Logged("VOK", {"v=%V"})}) << "nothing stored";
 }
 
 TEST_F(Dialog, HomeClearsTheDefaultAndARetryShowsTheDefaultAgain) {

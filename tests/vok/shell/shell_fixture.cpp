@@ -59,7 +59,7 @@ Result ShellTest::Run(const std::string& script) {
 
     vok_test::Launch l{.argv = {(dir / "vok").string()}, .env = {settings.begin(), settings.end()}, .cwd = dir};
     // A watchdog only: a run that hangs is ended so that the test reports it.
-    vok_test::Ran ran = vok_test::RunProgram(l, 120);
+    vok_test::Ran ran = vok_test::RunProgram(l, watchdog_seconds);
     if (!ran.in_time) ADD_FAILURE() << "the shell did not end";
     Result r;
     r.status = ran.status;

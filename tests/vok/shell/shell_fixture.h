@@ -56,6 +56,7 @@ protected:
     std::map<std::string, std::string> settings;  // VOKPC_ variables for the run
     std::map<std::string, std::string> ini;       // VOK.INI, key -> whole line
     bool write_ini = true;                        // Run writes VOK.INI from `ini`
+    int watchdog_seconds = 120;                   // a run still going then is ended
 
     void SetUp() override;
 

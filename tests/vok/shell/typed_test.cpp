@@ -1,5 +1,5 @@
 // Typed values are substituted into commands as text: nothing in them quotes,
-// redirects or starts another program.
+// redirects, splits an argument or starts another program.
 #include <fstream>
 #include <set>
 
@@ -27,14 +27,15 @@ TEST_F(TypedValues, ReachTheProgramAsTextAndStartNothingElse) {
         const char* typed;
         std::vector<std::string> args;  // between the brackets; values are upper-cased
     } cases[] = {
-        {"a; touch pwned", {"A;", "TOUCH", "PWNED"}},
-        {"a|touch pwned", {"A|TOUCH", "PWNED"}},
-        {"a && touch pwned &", {"A", "&&", "TOUCH", "PWNED", "&"}},
-        {"$(touch pwned)", {"$(TOUCH", "PWNED)"}},
-        {"`touch pwned`", {"`TOUCH", "PWNED`"}},
-        {"\"q u\" 'x'", {"\"Q", "U\"", "'X'"}},
-        {"> pwned", {">", "PWNED"}},
-        {"<pwned >>pwned", {"<PWNED", ">>PWNED"}},
+        {"a; touch pwned", {"A; TOUCH PWNED"}},
+        {"a|touch pwned", {"A|TOUCH PWNED"}},
+        {"a && touch pwned &", {"A && TOUCH PWNED &"}},
+        {"$(touch pwned)", {"$(TOUCH PWNED)"}},
+        {"`touch pwned`", {"`TOUCH PWNED`"}},
+        {"\"q u\" 'x'", {"\"Q U\" 'X'"}},
+        {"> pwned", {"> PWNED"}},
+        {"<pwned >>pwned", {"<PWNED >>PWNED"}},
+        {"  two  blanks ", {"  TWO  BLANKS "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
