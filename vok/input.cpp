@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "mmouse/mmouse.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/create.h"
 #include "vok/drawmenu.h"
 #include "vok/freemenu.h"
