@@ -1,5 +1,5 @@
 // The background picture on a 640x480 board: files made by giflib's encoder (and by
-// ImageMagick where it is installed) must show exactly what giflib decodes of them,
+// ImageMagick) must show exactly what giflib decodes of them,
 // with the file's colours; files that cannot be shown give the plain fill.
 #include <gtest/gtest.h>
 
