@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/alloc.h"
 #include "pc/devices.h"
 #include "pc/input/player.h"
 #include "pc/input/script.h"
@@ -241,6 +242,36 @@ TEST_F(EdgeTest, InputErrorMessages) {
             return shots["error"];
         });
     }
+}
+
+// Without memory for the saved area a window is not drawn, but unlike a window that
+// cannot be placed, its texts are: the status window's panel and lines, the dialog's
+// prompt and what is typed.
+TEST_F(EdgeTest, WithoutMemoryTheTextsAreDrawnWithoutTheWindow) {
+    std::filesystem::copy_file(BOARDSTAT_PATH, scratch / "BOARDSTAT");
+    vok_pos[BOARD_STATUS_POS] = {1, 3};
+    vok_pos[QUERY_POS] = {1, 20};
+    Fill(FILL);
+    std::vector<void*> hog;
+    for (uint32_t size = 65536; size >= 16;)
+        if (void* p = AllocMem(size))
+            hog.push_back(p);
+        else
+            size /= 2;
+
+    ToggleBoardStatusWin();
+    EXPECT_EQ(Px(1 * 8 - 6, 3 * 16 - 6), FILL) << "no frame";
+    ExpectCell(2, 5, 'o', INACTIVE, FILL);  // "on" beside the switches
+    ToggleBoardStatusWin();
+    ExpectCell(2, 5, 'o', INACTIVE, FILL);  // nothing was saved, so nothing comes back
+
+    char prompt[] = "Go", name[] = "%V";
+    Action a{ACT_INPUT, prompt, nullptr, name, nullptr, nullptr};
+    Play("type x\nsnap on\nkey Esc\n", [&] { GetUserInput(&a); });
+    EXPECT_EQ(Px(1 * 8 - 6, 19 * 16 - 6), FILL) << "no frame";
+    ExpectCell(2, 19, 'G', ACTIVE, FILL);
+    ExpectCell(2, 20, 'x', ACTIVE, FILL);
+    for (void* p : hog) FreeMem(p);
 }
 
 }  // namespace
