@@ -19,7 +19,7 @@ foreach(f ${demo_files})
 endforeach()
 
 set(stage_programs)
-foreach(program vok boardstat vmode)
+foreach(program vok boardstat vmode vokpc_window)
   if(TARGET ${program})
     list(APPEND stage_programs ${program})
     list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
