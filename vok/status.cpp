@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "dos/alloc.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/cmdline.h"
 #include "vok/drawmenu.h"
 #include "vok/freemenu.h"

@@ -9,7 +9,7 @@
 #include "dos/alloc.h"
 #include "dos/path.h"
 #include "mmouse/mmouse.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/cmdline.h"
 #include "vok/create.h"
 #include "vok/drawmenu.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pc/farmem.h"
+#include "pc/rt/farmem.h"
 #include "vokvga/vga.h"
 
 // The 64 KiB window at A000 as it shows the current bank. Refetched after every bank

@@ -6,7 +6,7 @@
 #include "pc/board/board.h"
 #include "pc/input/pointer.h"
 #include "pc/input/service.h"
-#include "pc/regs.h"
+#include "pc/rt/regs.h"
 
 namespace pc::input {
 namespace {

@@ -1,0 +1,285 @@
+// The window front end on SDL's dummy video driver: no display is needed.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "pc/rt/crt.h"
+#include "pc/devices.h"
+#include "pc/frontend/window.h"
+#include "pc/rt/regs.h"
+#include "support/board_fixture.h"
+
+namespace vok_test {
+namespace {
+
+namespace win = pc::frontend::window;
+
+class WindowTest : public BoardFixture {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);  // no GL driver needed
+        BoardFixture::SetUp();
+        pc::settings().display = pc::Display::window;
+        pc::settings().scale = 2;
+        ASSERT_TRUE(pc::start_frontend());
+        ASSERT_EQ(pc::settings().display, pc::Display::window);
+        Settle();
+    }
+    void TearDown() override {
+        pc::stop_frontend();
+        BoardFixture::TearDown();
+    }
+    // Lets the window take every pending event and look at the board.
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) pc::frontend_pump(1);
+    }
+    static void SetVbeMode(uint16_t mode) {
+        REGS r{};
+        r.x.ax = 0x4F02;
+        r.x.bx = mode;
+        int86(0x10, &r, &r);
+    }
+    // Writes a byte at a linear display address as a program does: through the window
+    // at A000, moved to the address's bank.
+    static void Draw(uint32_t linear, uint8_t v) {
+        REGS r{};
+        r.x.ax = 0x4F05;
+        r.x.dx = static_cast<uint16_t>(linear / pc::board::bank_size);
+        int86(0x10, &r, &r);
+        static_cast<uint8_t*>(MK_FP(0xA000, 0))[linear % pc::board::bank_size] = v;
+    }
+    static void Push(SDL_Event e) {
+        SDL_PushEvent(&e);
+        Settle();
+    }
+    static void Motion(int wx, int wy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = wx;
+        e.motion.y = wy;
+        Push(e);
+    }
+    // The program's reading of the motion counters (INT 33h 0Bh).
+    static std::pair<int, int> Mickeys() {
+        REGS r{};
+        r.x.ax = 0x0B;
+        int86(0x33, &r, &r);
+        return {static_cast<int16_t>(r.x.cx), static_cast<int16_t>(r.x.dx)};
+    }
+    static void ResetMouse() {
+        REGS r{};
+        int86(0x33, &r, &r);
+    }
+    static std::string Keys() {
+        std::string got;
+        while (crt::kbhit()) got += static_cast<char>(crt::getch());
+        return got;
+    }
+};
+
+using XY = std::pair<int, int>;
+
+// SDL's dummy desktop is 1024x768: scale 2 would not fit it, so the window is 640x480.
+TEST_F(WindowTest, OneSizeForEveryModeThePictureCentredWithBars) {
+    struct Case {
+        uint16_t mode;  // 0: the boot screen
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {0, 0, 65, 640, 350},       // bars above and below
+        {0x101, 0, 0, 640, 480},    // 640x480 fills it
+        {0x100, 0, 40, 640, 400},   // 640x400
+        {0x103, 0, 0, 640, 480},    // 800x600 is made smaller to fit
+        {0x105, 0, 0, 640, 480},
+    };
+    for (const Case& c : cases) {
+        if (c.mode) SetVbeMode(c.mode);
+        Settle();
+        win::Stats s = win::stats();
+        EXPECT_EQ(s.scale, 1) << "lowered from 2 to fit the desktop";
+        EXPECT_EQ(XY(s.width, s.height), XY(640, 480)) << std::hex << c.mode;
+        EXPECT_EQ(XY(s.picture_x, s.picture_y), XY(c.x, c.y)) << std::hex << c.mode;
+        EXPECT_EQ(XY(s.picture_width, s.picture_height), XY(c.w, c.h)) << std::hex << c.mode;
+    }
+}
+
+TEST_F(WindowTest, AResizeKeepsTheAspect) {
+    SetVbeMode(0x101);
+    Settle();
+    // Integer scale where it fits, else the largest scale that fits.
+    struct Fit {
+        int w, h, pw, ph;
+    };
+    const Fit fits[] = {{1920, 1080, 1280, 960}, {2000, 1500, 1920, 1440}, {1000, 900, 640, 480}, {500, 500, 500, 375},
+                        {900, 300, 400, 300}};
+    for (const Fit& f : fits) {
+        SDL_SetWindowSize(SDL_GetWindowFromID(1), f.w, f.h);
+        Settle();
+        win::Stats s = win::stats();
+        EXPECT_EQ(XY(s.picture_width, s.picture_height), XY(f.pw, f.ph)) << f.w << "x" << f.h;
+        EXPECT_EQ(XY(s.picture_x, s.picture_y), XY((s.width - f.pw) / 2, (s.height - f.ph) / 2)) << f.w << "x" << f.h;
+    }
+}
+
+TEST_F(WindowTest, PresentsOnlyWhenThePictureChanged) {
+    SetVbeMode(0x101);
+    Settle();
+    int n = win::stats().presents;
+    Settle();
+    EXPECT_EQ(win::stats().presents, n) << "nothing changed";
+
+    Draw(479 * 640 + 639, 7);
+    Settle();
+    EXPECT_EQ(win::stats().presents, n + 1) << "display memory";
+
+    Draw(640 * 480 + 5, 7);  // below the visible screen
+    Settle();
+    EXPECT_EQ(win::stats().presents, n + 1);
+
+    Draw(479 * 640 + 639, 7);  // the same value again
+    Settle();
+    EXPECT_EQ(win::stats().presents, n + 1);
+
+    outp(0x3C8, 7);
+    outp(0x3C9, 63);
+    Settle();
+    EXPECT_EQ(win::stats().presents, n + 2) << "the DAC";
+
+    outp(0x3C8, 7);
+    outp(0x3C9, 63);  // the same colour again
+    Settle();
+    EXPECT_EQ(win::stats().presents, n + 2);
+
+    SetVbeMode(0x8100);  // 640x400, memory kept
+    Settle();
+    EXPECT_EQ(win::stats().presents, n + 3) << "the mode";
+}
+
+TEST_F(WindowTest, BellAndEventsDoNotDisturbThePicture) {
+    pc::frontend_bell();
+    pc::frontend_bell();
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 100;
+    e.motion.y = 80;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F1;
+    SDL_PushEvent(&e);
+    int n = win::stats().presents;
+    Settle();
+    EXPECT_EQ(win::stats().presents, n);
+}
+
+TEST_F(WindowTest, TheSpriteComesUnderTheHostPointerWhateverTheModeWhenItMoved) {
+    pc::install_input();  // the mouse driver, fed by the window
+    // The host pointer moves while the board still shows its boot screen (640x350,
+    // bars of 65 pixels above it); the program then sets its mode and resets the
+    // mouse, which puts its pointer at (480, 240). The pointer is where the host's is
+    // in the new mode.
+    Motion(100, 210);
+    SetVbeMode(0x101);
+    Settle();
+    ResetMouse();
+    EXPECT_EQ(Mickeys(), XY(2 * (100 - 480), 2 * (210 - 240)));
+    Motion(110, 210);
+    EXPECT_EQ(Mickeys(), XY(20, 0));
+    Motion(110, 210);
+    EXPECT_EQ(Mickeys(), XY(0, 0));
+
+    // A reset starts the account again where the program puts its pointer.
+    ResetMouse();
+    EXPECT_EQ(Mickeys(), XY(2 * (110 - 480), 2 * (210 - 240)));
+
+    // Over the bars of a smaller mode the pointer is at the edge.
+    SetVbeMode(0x100);  // 640x400: bars of 40
+    Settle();
+    Motion(-5, 10);
+    EXPECT_EQ(Mickeys(), XY(2 * (0 - 110), 2 * (0 - 210)));
+}
+
+TEST_F(WindowTest, WheelNotchesAreUpAndDownKeys) {
+    pc::install_input();
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = 2;
+    Push(e);
+    e.wheel.y = -1;
+    Push(e);
+    EXPECT_EQ(Keys(), std::string("\0\x48\0\x48\0\x50", 6));
+}
+
+TEST_F(WindowTest, LettersOutsideAsciiArriveInCodePage437) {
+    pc::install_input();
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "\u00e9\u20ac\u00fc");  // the euro sign has no code
+    Push(e);
+    EXPECT_EQ(Keys(), "\x82\x81");
+}
+
+TEST_F(WindowTest, AltEnterSwitchesFullScreenAndIsNotAKey) {
+    pc::install_input();
+    SDL_Window* w = SDL_GetWindowFromID(1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    Push(e);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+    Push(e);
+    EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(Keys(), "");
+}
+
+TEST_F(WindowTest, TitledWithTheProgramsNameInCapitals) {
+    EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(1)), "WINDOW_TESTS");
+}
+
+TEST_F(WindowTest, AFailingSoundDeviceGivesASilentBell) {
+    pc::stop_frontend();
+    setenv("SDL_AUDIODRIVER", "no-such-sound", 1);
+    ASSERT_TRUE(pc::start_frontend());
+    testing::internal::CaptureStderr();
+    pc::frontend_bell();
+    pc::frontend_bell();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Whatever the machine, a headless one never loads the window system; this one did.
+TEST_F(WindowTest, TheWindowLoadsItsLibraries) {
+    std::ifstream maps("/proc/self/maps");
+    std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("libSDL2"), std::string::npos);
+}
+
+void CloseTwice() {
+    pc::settings().display = pc::Display::window;
+    if (!pc::start_frontend()) std::exit(3);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+    pc::frontend_pump(0);  // the first close asks the program to end; it goes on
+    SDL_PushEvent(&e);
+    pc::frontend_pump(0);
+    std::exit(4);  // not reached: the second close ends the process at once
+}
+
+TEST_F(WindowTest, SecondCloseEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    pc::stop_frontend();
+    EXPECT_EXIT(CloseTwice(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace vok_test
