@@ -214,7 +214,7 @@ void handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             // The first close asks the program to end as Alt+Q does; the second ends it.
             if (++closes >= 2) std::_Exit(0);
-            m->push_key(input::extended(input::letter_scan_code('q')));
+            m->push_key(input::extended(input::letter_scan_code('Q')));
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             lay_out();
             feed_pointer();
