@@ -72,10 +72,6 @@ int boot(const char* argv0, std::string& dos_argv0) {
         std::fprintf(stderr, "vokpc: bad setting %s\n", error.c_str());
         return 2;
     }
-    if (settings().display == Display::headless && settings().script.empty()) {
-        std::fprintf(stderr, "vokpc: headless without an event script (VOKPC_SCRIPT): nothing could answer the program\n");
-        return 2;
-    }
     const std::string& report = settings().memory_report;
     if (!report.empty() && !open_memory_report(report)) {
         std::fprintf(stderr, "vokpc: bad setting VOKPC_MEMORY_REPORT='%s': the file cannot be written\n",

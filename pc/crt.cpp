@@ -1,4 +1,4 @@
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -139,10 +139,6 @@ char* getcwd(char* buffer, int size) {
 void _dos_setdrive(unsigned drive, unsigned* drives) {
     if (drive >= 1 && drive <= 26) pc::dosfs::select_drive(static_cast<int>(drive) - 1);
     if (drives) *drives = 26;
-}
-
-void _dos_getdrive(unsigned* drive) {
-    if (drive) *drive = static_cast<unsigned>(pc::dosfs::current_drive() + 1);
 }
 
 int access(const char* path, int mode) {

@@ -13,10 +13,8 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 VOK_STAGE="$PWD/build/test/demo-stage" VOK_SOAK_SEED="${VOK_SOAK_SEED:-1}" \
   scripts/soak.sh "${VOK_SOAK_EVENTS:-20000}" "$jobs"
 
-if [ -f fuzz/CMakeLists.txt ]; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVOK_FUZZ=ON -DVOK_TESTS=OFF -DVOK_WINDOW=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs"
-  scripts/run-fuzz.sh build/fuzz "${VOK_FUZZ_SECONDS:-10}"
-fi
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVOK_FUZZ=ON -DVOK_TESTS=OFF -DVOK_WINDOW=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs"
+scripts/run-fuzz.sh build/fuzz "${VOK_FUZZ_SECONDS:-10}"
 echo "All tests passed."
