@@ -86,7 +86,7 @@ for name in "${targets[@]}"; do
   log="$home/$name/log"
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n1)
-  last=$(grep -E '^#[0-9]+' "$log" | tail -n1 || true)
+  last=$(grep -aE '^#[0-9]+' "$log" | tail -n1 || true)
   # A run cut short has no final figures: its last status line has them.
   [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$last")
   [ -n "$rate" ] || rate=$(sed -n 's/.* exec\/s: \([0-9]*\).*/\1/p' <<<"$last")
