@@ -28,12 +28,18 @@ uint16_t window_b();      // position of VBE window B (in 64 KiB units)
 
 // What the screen shows now.
 struct Picture {
-    bool graphics;    // a 256-colour mode; otherwise the blank 640x350 screen
+    bool graphics;    // a 256-colour mode; otherwise the 16-colour screen of the console
+                      // (640 x 350 in four planes, pc/board/planes.h)
     uint16_t width, height;
-    uint16_t pitch;   // bytes per scan line in display memory
+    uint16_t pitch;   // bytes per scan line in display memory (of one plane)
     uint16_t mode;    // BIOS mode number, or the VBE mode number when set through VBE
 };
 Picture picture();
 // Bumped whenever the DAC or the mode changes (display memory is compared instead).
 uint32_t generation();
+// True once a 256-colour mode has been set since the board was installed.
+bool graphics_shown();
+// Called whenever a 16-colour mode is set with its screen cleared (the console then
+// starts again on an empty screen). One listener; null for none.
+void on_text_mode_set(void (*listener)());
 }  // namespace pc::board

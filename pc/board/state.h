@@ -23,6 +23,8 @@ struct State {
     const ModeDef* mode = nullptr;
     uint16_t vbe_mode = 0;   // the VBE number when the mode was set through VBE
     uint32_t generation = 0;
+    bool graphics_shown = false;  // a 256-colour mode has been set
+    void (*text_mode_set)() = nullptr;  // told when a 16-colour mode clears the screen
 };
 State& state();
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "pc/console/console.h"
+#include "pc/console/own_output.h"
 #include "pc/devices.h"
 #include "pc/dosfs.h"
 #include "pc/input.h"
@@ -79,18 +81,24 @@ void register_event_files(OpenEventFile open_record, OpenEventFile open_play) {
     play_opener = open_play;
 }
 
-// With a script, keyboard and mouse come from it alone.
+// With a script, keyboard and mouse come from it alone. While a program runs on the
+// console its keys go to its terminal, and the key that ends a hold goes nowhere.
 void push_key(uint16_t dos_code) {
-    if (!player::active()) feed_key(dos_code);
+    if (player::active() || console::key(dos_code)) return;
+    feed_key(dos_code);
 }
 void add_motion(int mickeys_x, int mickeys_y) {
     if (!player::active() && mouse_driver()) feed_motion(mickeys_x, mickeys_y);
 }
 void set_buttons(uint8_t bits) {
-    if (!player::active()) feed_buttons(bits);
+    if (player::active()) return;
+    // A button going down ends a hold, and goes no further.
+    if ((bits & ~buttons()) && console::click()) return;
+    feed_buttons(bits);
 }
 
 void poll() {
+    console::take_own_output();
     bool idle = !player::active() && quiet_calls >= idle_calls;
     frontend_pump(idle ? idle_wait_ms : 0);
 }
