@@ -24,6 +24,11 @@ VTermPos cursor_at{0, 0};
 bool cursor_shown = true;
 Clock::time_point last_draw{};
 Sink sink = nullptr;
+// No control sequence has been interpreted since the screen was reset, so the terminal
+// keeps no mode, scrolling region or character set of a program's: plain lines
+// then only scroll.
+bool plain_state = true;
+bool last_was_cr = false;  // the previous output ended in CR
 
 void mark(int row, int col) {
     if (row < 0 || row >= rows || col < 0 || col >= cols) return;
@@ -140,14 +145,72 @@ void reset() {
     vterm_screen_flush_damage(vs);
     cursor_at = VTermPos{0, 0};
     cursor_shown = true;
+    plain_state = true;
+    last_was_cr = false;
     dirty.set();
     any_dirty = true;
 }
 
+namespace {
+// Where, in output of printable characters and CR LF line ends only, the lines begin
+// that still stand on the screen once it has all been written: earlier lines scroll
+// off before anyone could see them. 0 when the output is anything else, or too short.
+size_t visible_tail(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\n') {
+            if (!(i > 0 ? s[i - 1] == '\r' : last_was_cr)) return 0;
+        } else if (c == '\r') {
+            if (i + 1 < n && s[i + 1] != '\n') return 0;
+        } else if (c < 0x20 || c > 0x7E) {
+            return 0;
+        }
+    }
+    int used = 0;
+    size_t end = n;  // the end of the line being counted (its CR LF excluded)
+    if (end > 0 && s[end - 1] == '\r') --end;
+    for (size_t i = end; i > 0; --i) {
+        if (s[i - 1] != '\n') continue;
+        size_t len = end - i;
+        used += len == 0 ? 1 : int((len + cols - 1) / cols);
+        if (used > rows) return i;
+        end = i >= 2 ? i - 2 : 0;
+    }
+    return 0;
+}
+
+bool changes_state(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 && c != '\r' && c != '\n' && c != '\t' && c != '\b' && c != 7) return true;
+        if (c == 0x7F) return true;
+    }
+    return false;
+}
+}  // namespace
+
 void feed(const char* bytes, size_t n) {
     ensure();
-    vterm_input_write(vt, bytes, n);
+    if (n == 0) return;
+    size_t from = plain_state ? visible_tail(bytes, n) : 0;
+    if (from > 0) {
+        // What would scroll away unseen is not drawn: the screen scrolls clear instead,
+        // the cursor at the start of its last row, as after the skipped lines.
+        static const std::string clear_lines = [] {
+            std::string s;
+            for (int i = 0; i < rows; ++i) s += "\r\n";
+            return s;
+        }();
+        vterm_input_write(vt, clear_lines.data(), clear_lines.size());
+    } else if (plain_state && changes_state(bytes, n)) {
+        plain_state = false;
+    }
+    vterm_input_write(vt, bytes + from, n - from);
+    last_was_cr = bytes[n - 1] == '\r';
 }
+
+bool plain() { return plain_state; }
+void set_plain(bool p) { plain_state = p; }
 
 void draw(bool now) {
     if (!vt) return;

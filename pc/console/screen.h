@@ -13,6 +13,10 @@ void reset();
 // Output to the terminal, interpreted as a terminal does (UTF-8, control sequences).
 void feed(const char* bytes, size_t n);
 inline void feed(const std::string& s) { feed(s.data(), s.size()); }
+// True while the terminal has kept no state of a program's control sequences; the
+// PC's own lines (the hold's) put it back as it was.
+bool plain();
+void set_plain(bool plain);
 // Draws the changed cells into display memory while the board shows a 16-colour mode:
 // at most once a display frame, or at once when `now`.
 void draw(bool now);

@@ -87,21 +87,30 @@ void flush_copy() {
     run_now.cr_pending = false;
 }
 
-// Takes what the program has written; false once its terminal has no writer left.
+// Takes what the program has written, all that is there at once, so that lines that
+// would scroll away unseen need no drawing; false once its terminal has no writer left.
 bool drain() {
-    static std::vector<char> buf(1 << 16);
+    static std::vector<char> buf(1 << 20);
+    size_t have = 0;
+    bool open = true;
     for (;;) {
-        ssize_t n = ::read(run_now.master, buf.data(), buf.size());
+        ssize_t n = ::read(run_now.master, buf.data() + have, buf.size() - have);
         if (n > 0) {
-            screen::feed(buf.data(), size_t(n));
-            copy_out(buf.data(), size_t(n));
-            run_now.wrote = true;
-            run_now.last_output = Clock::now();
+            have += size_t(n);
+            if (have == buf.size()) break;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        return n < 0 && errno == EAGAIN;
+        open = n < 0 && errno == EAGAIN;
+        break;
     }
+    if (have > 0) {
+        screen::feed(buf.data(), have);
+        copy_out(buf.data(), have);
+        run_now.wrote = true;
+        run_now.last_output = Clock::now();
+    }
+    return open;
 }
 
 bool group_there(pid_t pgid) { return kill(-pgid, 0) == 0 || errno != ESRCH; }
@@ -179,6 +188,7 @@ void step_script() {
 
 void hold() {
     if (board::picture().graphics) return;  // nothing of the console can be seen
+    bool plain = screen::plain();
     int row, col;
     screen::cursor(row, col);
     if (row == screen::rows - 1 && col > 0) screen::feed("\r\n");
@@ -206,6 +216,7 @@ void hold() {
     }
     hold_active = false;
     screen::feed("\x1b[" + std::to_string(screen::rows) + ";1H\x1b[2K\x1b" "8\x1b[?25h");
+    screen::set_plain(plain);
     screen::draw(true);
 }
 }  // namespace
