@@ -206,7 +206,7 @@ int run(const char* command, const unsigned char* literal) {
     out.discard();
     err.created = false;
     err.discard();
-    return console::run(pid, term);
+    return console::run(pid, term, cl.output.empty());
 }
 }  // namespace
 }  // namespace pc::cmd

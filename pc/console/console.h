@@ -27,9 +27,10 @@ bool open_terminal(Terminal& t);
 char** program_environment();
 
 // Runs the console while the program `pid` (leader of its own session on `t`) runs,
-// then holds when the policy says, and closes `t`. The program's exit status
-// (128 + the signal when a signal ended it).
-int run(pid_t pid, Terminal& t);
+// then holds when the policy says (`output_on_console`: its standard output was not
+// redirected), and closes `t`. The program's exit status (128 + the signal when a
+// signal ended it).
+int run(pid_t pid, Terminal& t, bool output_on_console);
 
 // A line of the PC's own on the console (the interpreter's messages). It counts as
 // output for the hold, which follows at once.

@@ -148,11 +148,14 @@ void at_exit() {
     }
 }
 
-bool hold_due(bool wrote) {
+// `always` holds after every program whose output is the console, silent or not; a
+// program whose output goes to a file (the status program, the mode utility) holds
+// only when it wrote to the console after all.
+bool hold_due(bool wrote, bool output_on_console) {
     switch (hold_policy()) {
     case Hold::never: return false;
     case Hold::output: return wrote;
-    case Hold::always: return true;
+    case Hold::always: return wrote || output_on_console;
     }
     return false;
 }
@@ -273,7 +276,7 @@ char** program_environment() {
     return env.data();
 }
 
-int run(pid_t pid, Terminal& t) {
+int run(pid_t pid, Terminal& t, bool output_on_console) {
     run_now = Run{};
     run_now.pid = pid;
     run_now.master = t.master;
@@ -313,7 +316,7 @@ int run(pid_t pid, Terminal& t) {
     run_now.active = false;
     screen::draw(true);
     int st = run_now.status;
-    if (!hung && hold_due(run_now.wrote)) hold();
+    if (!hung && hold_due(run_now.wrote, output_on_console)) hold();
     if (WIFEXITED(st)) return WEXITSTATUS(st);
     if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
     return -1;
@@ -328,11 +331,11 @@ void say(const std::string& line) {
         host_write(out.data(), out.size());
     }
     screen::draw(true);
-    if (hold_due(true)) hold();
+    if (hold_due(true, true)) hold();
 }
 
 void hold_at_exit() {
-    if (!hold_due(true)) return;
+    if (!hold_due(true, true)) return;
     exiting = true;
     hold();
 }
