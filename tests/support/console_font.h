@@ -37,6 +37,24 @@ public:
         return "";
     }
 
+    // The text of row `row` as drawn on `bg`, in `fg` or, when `fg` is negative, in
+    // any one colour a cell: each cell read back as the printable character whose
+    // glyph it shows ('?' for none), trailing blanks dropped.
+    std::string Row(const std::function<uint8_t(int, int)>& pixel, int row, int want_fg, uint8_t bg) const {
+        std::string s;
+        for (int col = 0; col < 80; ++col) {
+            uint8_t fg = want_fg >= 0 ? uint8_t(want_fg) : bg;
+            for (int y = 0; y < 14 && fg == bg && want_fg < 0; ++y)
+                for (int x = 0; x < 8 && fg == bg; ++x) fg = pixel(col * 8 + x, row * 14 + y);
+            char found = '?';
+            for (int c = ' '; c < 0x7F && found == '?'; ++c)
+                if (Differs(pixel, col, row, uint8_t(c), fg, bg).empty()) found = char(c);
+            s += found;
+        }
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+
 private:
     voktools::BitmapFont font_;
     bool ok_ = false;
