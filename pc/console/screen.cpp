@@ -194,14 +194,10 @@ void feed(const char* bytes, size_t n) {
     if (n == 0) return;
     size_t from = plain_state ? visible_tail(bytes, n) : 0;
     if (from > 0) {
-        // What would scroll away unseen is not drawn: the screen scrolls clear instead,
-        // the cursor at the start of its last row, as after the skipped lines.
-        static const std::string clear_lines = [] {
-            std::string s;
-            for (int i = 0; i < rows; ++i) s += "\r\n";
-            return s;
-        }();
-        vterm_input_write(vt, clear_lines.data(), clear_lines.size());
+        // What would scroll away unseen is not drawn: the screen is cleared instead,
+        // the cursor at the start of its last row, where the skipped lines leave it.
+        static const std::string clear = "\x1b[2J\x1b[" + std::to_string(rows) + ";1H";
+        vterm_input_write(vt, clear.data(), clear.size());
     } else if (plain_state && changes_state(bytes, n)) {
         plain_state = false;
     }

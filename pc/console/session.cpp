@@ -68,18 +68,19 @@ void write_master(const char* s, size_t n) {
 // the terminal's CR LF back to LF.
 void copy_out(const char* s, size_t n) {
     if (settings().display == Display::window) return;
-    std::string out;
-    out.reserve(n + 1);
+    static std::vector<char> out;
+    out.resize(n + 1);
+    char* o = out.data();
     for (size_t i = 0; i < n; ++i) {
         char c = s[i];
         if (run_now.cr_pending) {
             run_now.cr_pending = false;
-            if (c != '\n') out += '\r';
+            if (c != '\n') *o++ = '\r';
         }
         if (c == '\r') run_now.cr_pending = true;
-        else out += c;
+        else *o++ = c;
     }
-    host_write(out.data(), out.size());
+    host_write(out.data(), size_t(o - out.data()));
 }
 
 void flush_copy() {
@@ -93,15 +94,25 @@ bool drain() {
     static std::vector<char> buf(1 << 20);
     size_t have = 0;
     bool open = true;
+    ssize_t last = 0;
     for (;;) {
         ssize_t n = ::read(run_now.master, buf.data() + have, buf.size() - have);
         if (n > 0) {
             have += size_t(n);
+            last = n;
             if (have == buf.size()) break;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         open = n < 0 && errno == EAGAIN;
+        // A program that writes without pause fills the terminal's buffer at each read:
+        // more is on its way within a moment, and taking it together saves drawing
+        // what scrolls away.
+        if (open && last >= 2048 && have < (256u << 10)) {
+            pollfd p{run_now.master, POLLIN, 0};
+            last = 0;
+            if (::poll(&p, 1, 1) > 0) continue;
+        }
         break;
     }
     if (have > 0) {
