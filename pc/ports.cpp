@@ -1,4 +1,4 @@
-#include "pc/ports.h"
+#include "pc/rt/ports.h"
 
 #include <vector>
 
@@ -25,15 +25,5 @@ int inp(unsigned port) {
 int outp(unsigned port, int value) {
     const auto& p = pc::table()[port & 0xFFFF];
     if (p.out) p.out(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
-    return value;
-}
-
-unsigned inpw(unsigned port) {
-    return static_cast<unsigned>(inp(port)) | (static_cast<unsigned>(inp(port + 1)) << 8);
-}
-
-unsigned outpw(unsigned port, unsigned value) {
-    outp(port, value & 0xFF);
-    outp(port + 1, (value >> 8) & 0xFF);
     return value;
 }

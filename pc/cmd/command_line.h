@@ -20,11 +20,11 @@ struct CommandLine {
 // Splits `line` into words at blanks and tabs; double quotes group (and are dropped),
 // `<`, `>`, `>>`, `2>` and `2>>` outside quotes take the next word as their target (the
 // last one of each stream counts), and `2>&1` sends standard error where standard
-// output goes at that point, as in POSIX shells. `2>` is one only where the 2 begins a
-// word. Where `literal` is given, a non-zero literal[i] makes line[i]
-// plain text: it is never a quote or a redirection, though a blank still separates
-// words outside quotes. False when there is no program word or a redirection has no
-// target.
+// output goes at that point, as in POSIX shells; `2>` is one only where the 2 begins a
+// word. Where `literal` is given, a non-zero literal[i] makes line[i] plain text: it
+// is never a quote or a redirection, and a plain blank or tab does not separate words,
+// so plain text never splits the word it stands in. False when there is no program
+// word or a redirection has no target.
 bool parse(const char* line, const unsigned char* literal, CommandLine& out);
 
 // True for a word that names a DOS path: a drive letter and colon, or a backslash.

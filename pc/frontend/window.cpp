@@ -15,6 +15,7 @@
 #include "pc/frontend/frame.h"
 #include "pc/frontend/window_keymap.h"
 #include "pc/input.h"
+#include "pc/input/keys.h"
 #include "pc/input/player.h"
 #include "pc/settings.h"
 
@@ -110,7 +111,7 @@ void handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             // The first close asks the program to end as Alt+Q does; the second ends it.
             if (++closes >= 2) std::_Exit(0);
-            input::push_key(0xFF10);
+            input::push_key(input::extended(input::letter_scan_code('Q')));
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             present(true);
         }

@@ -1,12 +1,10 @@
 #include "pc/frontend/window_keymap.h"
 
+#include "pc/input/keys.h"
+
 namespace pc::frontend {
 namespace {
-constexpr uint16_t ext(uint8_t scan) { return static_cast<uint16_t>(0xFF00 | scan); }
-
-// Scan codes of the letter keys, a to z, as Alt+letter reports them.
-constexpr uint8_t letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr uint16_t ext(uint8_t scan) { return input::extended(scan); }
 
 // Extended codes of a key alone, with Shift, with Ctrl and with Alt.
 struct Ext {
@@ -62,7 +60,7 @@ uint16_t dos_key(SDL_Keycode sym, uint16_t mod) {
 
     if (sym >= SDLK_a && sym <= SDLK_z) {
         int i = sym - SDLK_a;
-        if (alt) return ext(letter_scan[i]);
+        if (alt) return ext(input::letter_scan_code(static_cast<char>('a' + i)));
         if (ctrl) return static_cast<uint16_t>(i + 1);
         return 0;
     }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/farmem.h"
-#include "pc/regs.h"
+#include "pc/rt/farmem.h"
+#include "pc/rt/regs.h"
 
 namespace {
 struct Dos {
