@@ -3,7 +3,7 @@
 // standard output as a headless run does (here into /dev/null). The aim is at least
 // 20 MB/s. A second case writes the same text through the terminal emulator alone.
 // (The run-time header first: the host's open flags are macros of the same names.)
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -20,7 +20,7 @@
 #include "pc/console/screen.h"
 #include "pc/devices.h"
 #include "pc/dosfs.h"
-#include "pc/regs.h"
+#include "pc/rt/regs.h"
 #include "pc/settings.h"
 
 namespace {

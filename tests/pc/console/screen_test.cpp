@@ -9,7 +9,7 @@
 
 #include "pc/board/planes.h"
 #include "pc/console/console.h"
-#include "pc/regs.h"
+#include "pc/rt/regs.h"
 #include "support/board_fixture.h"
 #include "support/console_font.h"
 
