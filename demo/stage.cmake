@@ -19,6 +19,9 @@ foreach(f ${demo_files})
 endforeach()
 
 set(stage_programs vok boardstat vmode)
+if(TARGET vokpc_window)
+  list(APPEND stage_programs vokpc_window)  # the window front end, loaded from beside vok
+endif()
 foreach(program ${stage_programs})
   list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
        $<TARGET_FILE:${program}> ${VOK_DEMO_STAGE}/)
