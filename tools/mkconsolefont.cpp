@@ -1,6 +1,7 @@
 // mkconsolefont: turns an 8x14 console font (PSF with a Unicode table) into the C++
-// source of the PC's console font: the 256 glyphs in code page 437 order, and the
-// Unicode characters that each code shows, sorted for lookup.
+// source of the PC's console font: the 256 glyphs in code page 437 order, the
+// character each code stands for, and the Unicode characters that each code shows,
+// sorted for lookup.
 //   mkconsolefont INPUT OUTPUT.cpp
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +49,13 @@ int main(int argc, char** argv) {
         // A character whose code the font cannot draw is left to the substitute glyph.
         if (g >= 0)
             for (char32_t c : Cp437Candidates(uint8_t(code))) shows.emplace(c, uint8_t(code));
+    }
+    out += "};\n\nconst char32_t font_chars[256] = {\n";
+    for (int code = 0; code < 256; ++code) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%04X,", unsigned(code ? Cp437Candidates(uint8_t(code))[0] : 0));
+        out += buf;
+        if (code % 8 == 7) out += "\n";
     }
     out += "};\n\nconst CodeOf font_codes[] = {\n";
     for (auto [c, code] : shows) {

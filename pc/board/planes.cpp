@@ -1,13 +1,6 @@
 #include "pc/board/planes.h"
 
 namespace pc::board {
-// Black, blue, green, cyan, red, magenta, brown, light grey, then the bright eight.
-const uint8_t planar_palette[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
-};
-
 void planar_row(const uint8_t* memory, uint16_t y, uint8_t* out) {
     const uint8_t* p0 = memory + uint32_t(y) * plane_pitch;
     for (uint16_t x = 0; x < plane_pitch; ++x) {

@@ -10,8 +10,13 @@ namespace pc::board {
 constexpr uint32_t plane_size = 0x10000;
 constexpr uint16_t planar_width = 640, planar_height = 350, plane_pitch = 80;
 
-// The sixteen colours of these modes: red, green, blue of 6 bits each.
-extern const uint8_t planar_palette[16][3];
+// The sixteen colours of these modes: red, green, blue of 6 bits each. Black, blue,
+// green, cyan, red, magenta, brown, light grey, then the bright eight.
+constexpr uint8_t planar_palette[16][3] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+};
 
 // Row y of the screen as 640 colour numbers.
 void planar_row(const uint8_t* memory, uint16_t y, uint8_t* out);

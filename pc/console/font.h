@@ -13,6 +13,7 @@ struct CodeOf {
     uint8_t code;
 };
 extern const uint8_t font_glyphs[256][glyph_height];
+extern const char32_t font_chars[256];  // the character each code stands for
 extern const CodeOf font_codes[];  // sorted by character
 extern const size_t font_code_count;
 

@@ -221,6 +221,7 @@ void draw(bool now) {
             if (dirty.test(size_t(row) * cols + col)) draw_cell(memory, row, col);
     dirty.reset();
     any_dirty = false;
+    board::mark_drawn();
 }
 
 void set_sink(Sink s) { sink = s; }
@@ -246,6 +247,8 @@ void send_key(uint16_t code) {
     if (code && code < 0x80) {
         char c = static_cast<char>(code);
         to_sink(&c, 1, nullptr);  // control characters go as they are: Ctrl+C is 3
+    } else if (code >= 0x80) {
+        vterm_keyboard_unichar(vt, font_chars[code], VTERM_MOD_NONE);  // a letter of code page 437
     }
 }
 

@@ -18,6 +18,7 @@
 #include "pc/dosfs.h"
 #include "pc/input.h"
 #include "pc/rt/event_files.h"
+#include "pc/input/keys.h"
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "pc/input/service.h"
@@ -134,6 +135,12 @@ void push_key(uint16_t dos_code) {
     if (player::active() || console::key(dos_code)) return;
     feed_key(dos_code);
 }
+void window_closed(int times) {
+    console::hang_up();
+    if (times >= 2) std::_Exit(0);
+    console::click();
+    if (!player::active()) feed_key(extended(letter_scan_code('Q')));
+}
 void add_motion(int mickeys_x, int mickeys_y) {
     if (!player::active() && mouse_driver()) feed_motion(mickeys_x, mickeys_y);
 }
@@ -149,7 +156,9 @@ void set_buttons(uint8_t bits) {
 
 void poll() {
     console::take_own_output();
-    bool idle = !player::active() && quiet_calls >= idle_calls;
+    // Never asleep while a key waits: one fed outside a host event (the window's
+    // close) has no event after it to wake the wait.
+    bool idle = !player::active() && quiet_calls >= idle_calls && keys_fed() == keys_taken();
     frontend_pump(idle ? wait_forever : 0);
 }
 
