@@ -137,6 +137,28 @@ const std::pair<uint8_t, VTermKey> extended_keys[] = {
     {0x52, VTERM_KEY_INS},      {0x53, VTERM_KEY_DEL},       {0x85, VTermKey(VTERM_KEY_FUNCTION(11))},
     {0x86, VTermKey(VTERM_KEY_FUNCTION(12))},
 };
+// The PC's codes for the cursor block with Ctrl and with Alt, and F11, F12 with
+// Shift, Ctrl and Alt.
+struct ModifiedKey {
+    uint8_t scan;
+    VTermKey key;
+    VTermModifier mod;
+};
+const ModifiedKey modified_keys[] = {
+    {0x77, VTERM_KEY_HOME, VTERM_MOD_CTRL},     {0x8D, VTERM_KEY_UP, VTERM_MOD_CTRL},
+    {0x84, VTERM_KEY_PAGEUP, VTERM_MOD_CTRL},   {0x73, VTERM_KEY_LEFT, VTERM_MOD_CTRL},
+    {0x74, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},    {0x75, VTERM_KEY_END, VTERM_MOD_CTRL},
+    {0x91, VTERM_KEY_DOWN, VTERM_MOD_CTRL},     {0x76, VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL},
+    {0x92, VTERM_KEY_INS, VTERM_MOD_CTRL},      {0x93, VTERM_KEY_DEL, VTERM_MOD_CTRL},
+    {0x97, VTERM_KEY_HOME, VTERM_MOD_ALT},      {0x98, VTERM_KEY_UP, VTERM_MOD_ALT},
+    {0x99, VTERM_KEY_PAGEUP, VTERM_MOD_ALT},    {0x9B, VTERM_KEY_LEFT, VTERM_MOD_ALT},
+    {0x9D, VTERM_KEY_RIGHT, VTERM_MOD_ALT},     {0x9F, VTERM_KEY_END, VTERM_MOD_ALT},
+    {0xA0, VTERM_KEY_DOWN, VTERM_MOD_ALT},      {0xA1, VTERM_KEY_PAGEDOWN, VTERM_MOD_ALT},
+    {0xA2, VTERM_KEY_INS, VTERM_MOD_ALT},       {0xA3, VTERM_KEY_DEL, VTERM_MOD_ALT},
+    {0x87, VTermKey(VTERM_KEY_FUNCTION(11)), VTERM_MOD_SHIFT}, {0x88, VTermKey(VTERM_KEY_FUNCTION(12)), VTERM_MOD_SHIFT},
+    {0x89, VTermKey(VTERM_KEY_FUNCTION(11)), VTERM_MOD_CTRL},  {0x8A, VTermKey(VTERM_KEY_FUNCTION(12)), VTERM_MOD_CTRL},
+    {0x8B, VTermKey(VTERM_KEY_FUNCTION(11)), VTERM_MOD_ALT},   {0x8C, VTermKey(VTERM_KEY_FUNCTION(12)), VTERM_MOD_ALT},
+};
 }  // namespace
 
 void reset() {
@@ -232,7 +254,15 @@ void send_key(uint16_t code) {
         uint8_t scan = static_cast<uint8_t>(code);
         for (auto [s, key] : extended_keys)
             if (s == scan) return vterm_keyboard_key(vt, key, VTERM_MOD_NONE);
-        if (scan >= 0x3B && scan <= 0x44) return vterm_keyboard_key(vt, VTermKey(VTERM_KEY_FUNCTION(scan - 0x3A)), VTERM_MOD_NONE);
+        for (auto [s, key, mod] : modified_keys)
+            if (s == scan) return vterm_keyboard_key(vt, key, mod);
+        // F1 to F10 alone, with Shift, with Ctrl and with Alt.
+        const struct {
+            uint8_t first;
+            VTermModifier mod;
+        } function_rows[] = {{0x3B, VTERM_MOD_NONE}, {0x54, VTERM_MOD_SHIFT}, {0x5E, VTERM_MOD_CTRL}, {0x68, VTERM_MOD_ALT}};
+        for (auto [first, mod] : function_rows)
+            if (scan >= first && scan < first + 10) return vterm_keyboard_key(vt, VTermKey(VTERM_KEY_FUNCTION(scan - first + 1)), mod);
         for (char c = 'a'; c <= 'z'; ++c)
             if (input::letter_scan_code(c) == scan) return vterm_keyboard_unichar(vt, uint32_t(c), VTERM_MOD_ALT);
         return;

@@ -266,6 +266,9 @@ bool open_terminal(Terminal& t) {
     if (tcgetattr(t.master, &tio) == 0) {
         tio.c_iflag |= IUTF8;
         tio.c_cc[VERASE] = 0x7F;
+        // No job control on the PC's console: a stopped program would hold the shell
+        // for ever, so Ctrl+Z reaches the program as a key.
+        tio.c_cc[VSUSP] = _POSIX_VDISABLE;
         tcsetattr(t.master, TCSANOW, &tio);
     }
     return true;
@@ -298,8 +301,10 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
     screen::set_sink(write_master);
     bool hung = false;
     while (!run_now.ended) {
+        // A program that has long been quiet is looked at less often: it waits for a key.
+        bool quiet_long = Clock::now() - run_now.last_output > std::chrono::seconds(1);
         pollfd p{t.master, POLLIN, 0};
-        ::poll(&p, 1, 5);
+        ::poll(&p, 1, quiet_long ? 20 : 5);
         drain();
         screen::draw(false);
         frontend_pump(0);

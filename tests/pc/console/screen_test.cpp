@@ -132,6 +132,9 @@ TEST_F(ConsoleScreen, KeysAreSentAsTheTerminalTypeSendsThem) {
         {0xFF47, "\x1b[H"},  {0xFF4F, "\x1b[F"},  {0xFF49, "\x1b[5~"}, {0xFF51, "\x1b[6~"}, {0xFF52, "\x1b[2~"},
         {0xFF53, "\x1b[3~"}, {0xFF3B, "\x1bOP"},  {0xFF3F, "\x1b[15~"}, {0xFF86, "\x1b[24~"},
         {0xFF2D, "\x1bx"},   // Alt+X
+        {0xFF73, "\x1b[1;5D"}, {0xFF74, "\x1b[1;5C"}, {0xFF98, "\x1b[1;3A"},  // Ctrl+Left, Ctrl+Right, Alt+Up
+        {0xFF54, "\x1b[1;2P"}, {0xFF5F, "\x1b[1;5Q"}, {0xFF8A, "\x1b[24;5~"},  // Shift+F1, Ctrl+F2, Ctrl+F12
+        {0x82, "\xC3\xA9"},  // a letter of code page 437, as the window types it
     };
     for (const auto& c : cases) {
         sent.clear();
