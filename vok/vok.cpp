@@ -18,26 +18,12 @@
 #include "vok/image.h"
 #include "vok/init.h"
 #include "vok/input.h"
+#include "vok/keys.h"
 #include "vok/menufile.h"
 #include "vok/select.h"
 #include "vok/status.h"
 #include "vok/strings.h"
 #include "vokvga/vga.h"
-
-// Key codes the loop acts on (ordinary keys 1-255, extended keys 0xFF00 + scan code).
-enum : uint16_t {
-    KEY_ENTER = 0x000D,
-    KEY_ESC = 0x001B,
-    KEY_ALT_Q = 0xFF10,
-    KEY_ALT_M = 0xFF32,
-    KEY_F1 = 0xFF3B,
-    KEY_F2 = 0xFF3C,
-    KEY_HOME = 0xFF47,
-    KEY_UP = 0xFF48,
-    KEY_LEFT = 0xFF4B,
-    KEY_RIGHT = 0xFF4D,
-    KEY_DOWN = 0xFF50,
-};
 
 // BIOS mode 0x10 (640x350, 16 colours): the screen in which programs are run.
 constexpr uint8_t COMMAND_MODE = 0x10;
@@ -90,32 +76,6 @@ static void RunModeUtility(const char* arg) {
 
 // ---- Substitution of input values --------------------------------------------
 
-// The mask of one ReplaceString pass: the same left-to-right, non-overlapping scan,
-// with every character of a value marked as typed text. Null when memory is out or
-// the result would not be `result_len` long.
-static uint8_t* ReplaceMask(const char* text, const uint8_t* mask, const char* pattern, const char* value,
-                            size_t result_len) {
-    auto* out = static_cast<uint8_t*>(AllocMem(static_cast<uint32_t>(result_len + 1)));
-    if (!out) return nullptr;
-    size_t pattern_len = std::strlen(pattern), value_len = std::strlen(value), n = 0;
-    const char* rest = text;
-    auto copy = [&](const uint8_t* from, uint8_t fill, size_t count) {
-        if (count > result_len - n) return false;
-        for (size_t i = 0; i < count; ++i) out[n + i] = from ? from[i] : fill;
-        n += count;
-        return true;
-    };
-    bool ok = true;
-    for (const char* hit; ok && pattern_len && (hit = std::strstr(rest, pattern)); rest = hit + pattern_len)
-        ok = copy(mask + (rest - text), 0, static_cast<size_t>(hit - rest)) && copy(nullptr, 1, value_len);
-    ok = ok && copy(mask + (rest - text), 0, std::strlen(rest)) && n == result_len;
-    if (!ok) {
-        FreeMem(out);
-        return nullptr;
-    }
-    return out;
-}
-
 // The text with the name of every input string replaced by its value, in list order,
 // each pass working on the result of the one before: the text itself when there is no
 // input string, else a new block. With `mask`, also a block marking which characters
@@ -130,15 +90,11 @@ static const char* Substitute(const char* text, uint8_t** mask) {
         std::memset(m, 0, n + 1);
     }
     for (InputString* i = input_list; i; i = i->next) {
-        char* next = ReplaceString(s, i->name, i->value);
-        uint8_t* next_mask = next && m ? ReplaceMask(s, m, i->name, i->value, std::strlen(next)) : nullptr;
+        uint8_t* next_mask = nullptr;
+        char* next = ReplaceMarked(s, m, i->name, i->value, m ? &next_mask : nullptr);
         if (s != text) FreeMem(const_cast<char*>(s));
         if (m) FreeMem(m);
-        if (!next || (mask && !next_mask)) {
-            if (next) FreeMem(next);
-            if (next_mask) FreeMem(next_mask);
-            return nullptr;
-        }
+        if (!next) return nullptr;
         s = next;
         m = next_mask;
     }
@@ -291,7 +247,7 @@ static void RunActionList(Action* list, int16_t x, int16_t y) {
 
 // ---- The menu loop -------------------------------------------------------------
 
-static void RunMenu(MenuList* menu, int16_t x, int16_t y);
+static int16_t RunMenu(MenuList* menu, int16_t x, int16_t y);
 
 static void ShowHelpWindow(MenuList* menu) {
     if (menu->selected && menu->selected->help_file)
@@ -359,15 +315,16 @@ static void RemoveLastDisplayedMenu() {
 static bool IsSubmenu() { return displayed_menus && displayed_menus->next; }
 
 // Shows the menu and works it with keys and mouse until it is closed. Returns with
-// the menu off the screen and off displayed_menus, and the cursor hidden.
-static void RunMenu(MenuList* menu, int16_t x, int16_t y) {
-    if (!menu) return;
+// the menu off the screen and off displayed_menus, and the cursor hidden: 1 when the
+// menu was on the screen, 0 when it could not be shown.
+static int16_t RunMenu(MenuList* menu, int16_t x, int16_t y) {
+    if (!menu) return 0;
     menu->active = 1;
-    if (!AddToMenusList(&displayed_menus, menu)) return;
+    if (!AddToMenusList(&displayed_menus, menu)) return 0;
     HideCursor();
     if (!DrawMenu(menu)) {
         RemoveLastDisplayedMenu();
-        return;
+        return 0;
     }
     SelectEntry(menu, menu->entries);
     ShowCursor();
@@ -453,9 +410,14 @@ static void RunMenu(MenuList* menu, int16_t x, int16_t y) {
     RemoveWindow(&menu->help_save);
     RemoveWindow(&menu->window_save);
     RemoveLastDisplayedMenu();
+    return 1;
 }
 
 // ---- Start-up and shutdown -----------------------------------------------------
+
+// Set when the main menu was read but could not be shown, so that the configurer
+// learns why the shell ended at once.
+static bool main_menu_not_shown = false;
 
 // Every normal end of the shell: frees the tree and the values, hands the board back
 // to the mode it had, prints the banner and ends with status 0.
@@ -467,6 +429,10 @@ static void RunMenu(MenuList* menu, int16_t x, int16_t y) {
     input_list = nullptr;
     SetVideoMode(COMMAND_MODE);
     RunModeUtility(vok_str[VIDEO_MODE_TEXT]);
+    // Printed in the text screen, where it can be read.
+    if (main_menu_not_shown)
+        std::printf("The main menu of %s could not be shown: check main_menu_pos in VOK.INI.\n",
+                    vok_str[MAIN_MENU_FILE] ? vok_str[MAIN_MENU_FILE] : "");
     std::fputs("\tvok, the graphical menu shell, has ended.\n"
                "\tThe display board is back in the mode it was in before.\n"
                "\tMenus, colours and texts are set in VOK.INI beside the program.\n"
@@ -522,6 +488,6 @@ void VokMain(int argc, char** argv) {
     (void)argc;
     int16_t x, y;
     if (!StartShell(argv[0], &x, &y)) std::exit(0);
-    RunMenu(main_menu, x, y);
+    if (main_menu && !RunMenu(main_menu, x, y)) main_menu_not_shown = true;
     ExitProgram();
 }

@@ -1,5 +1,5 @@
 // The background picture on a 640x480 board: files made by giflib's encoder (and by
-// ImageMagick where it is installed) must show exactly what giflib decodes of them,
+// ImageMagick) must show exactly what giflib decodes of them,
 // with the file's colours; files that cannot be shown give the plain fill.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "pc/memory.h"
 #include "support/board_fixture.h"
 #include "support/giflib.h"
+#include "support/process.h"
 #include "tests/vok/gif/lzw_writer.h"
 #include "vok/globals.h"
 #include "vok/image.h"
@@ -238,22 +239,35 @@ TEST_F(GifScreen, TruncatedFileKeepsTheCompleteRows) {
     }
 }
 
+// ImageMagick's convert, run to its end; a stand-in of the same name would make the
+// comparison below one with files ImageMagick never wrote.
+Ran Convert(std::vector<std::string> args) {
+    Launch l;
+    l.argv = {"convert"};
+    l.argv.insert(l.argv.end(), args.begin(), args.end());
+    return RunProgram(l, 60);
+}
+
 TEST_F(GifScreen, ShowsWhatGiflibDecodesOfImageMagickFiles) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    const Ran version = Convert({"-version"});
+    ASSERT_TRUE(version.out.starts_with("Version: ImageMagick "))
+        << "convert on the PATH is not ImageMagick (scripts/deps.sh test installs it): " << version.out << version.err;
     // A picture of at most 256 colours, so that the conversion keeps every pixel.
     std::vector<GifColorType> pal = Palette(256, 3);
     std::vector<uint8_t> px = PhotoPixels(320, 200);
     std::string ppm = "P6\n320 200\n255\n";
     for (uint8_t i : px) ppm += {char(pal[i].Red), char(pal[i].Green), char(pal[i].Blue)};
     WriteFile("in.ppm", ppm);
-    struct Case { const char* what; const char* options; } cases[] = {
-        {"plain", ""},
-        {"with a comment", "-set comment 'one, two, three'"},
+    struct Case { const char* what; std::vector<std::string> options; } cases[] = {
+        {"plain", {}},
+        {"with a comment", {"-set", "comment", "one, two, three"}},
     };
     for (const Case& c : cases) {
-        std::string cmd = "convert '" + (scratch / "in.ppm").string() + "' " + c.options + " '" +
-                          (scratch / "im.gif").string() + "' 2>/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << c.what;
+        std::vector<std::string> args{(scratch / "in.ppm").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back((scratch / "im.gif").string());
+        const Ran made_it = Convert(args);
+        ASSERT_EQ(made_it.status, 0) << c.what << ": " << made_it.err;
         std::string made = ReadFile(scratch / "im.gif");
         Bytes file = WidenGlobalTable(Bytes(made.begin(), made.end()));
         Show(file);
