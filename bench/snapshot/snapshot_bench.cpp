@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "pc/board/board.h"
 #include "pc/boot.h"
@@ -45,12 +46,24 @@ void Snap(benchmark::State& state) {
 }
 BENCHMARK(Snap)->Unit(benchmark::kMillisecond);
 
+class TimeReporter : public benchmark::ConsoleReporter {
+public:
+    double ms = -1;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) ms = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     SetUpScreen();
-    benchmark::RunSpecifiedBenchmarks();
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.ms >= 0) std::printf("one snap: %.2f ms (aim: at most 3 ms)\n", reporter.ms);
     std::remove(out_path.c_str());
     benchmark::Shutdown();
     return 0;
