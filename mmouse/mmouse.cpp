@@ -77,9 +77,14 @@ void RecordEvent(int16_t x, int16_t y, int16_t flag, uint16_t key) {
     PutWord(rec + 2, static_cast<uint16_t>(y));
     PutWord(rec + 4, static_cast<uint16_t>(flag));
     PutWord(rec + 6, key);
-    std::fwrite(rec, 1, sizeof rec, record_file);
-    // Each event reaches the file at once, so a session cut short still replays.
-    std::fflush(record_file);
+    // Each event reaches the file at once, so a session cut short still replays. A
+    // record that cannot be written (a full disk) ends the recording: the machine
+    // warns once, and a record with a gap would replay wrong.
+    if (std::fwrite(rec, 1, sizeof rec, record_file) != sizeof rec || std::fflush(record_file) != 0) {
+        pc::input::record_failed();
+        std::fclose(record_file);
+        record_file = nullptr;
+    }
 }
 }  // namespace
 

@@ -62,24 +62,40 @@ int text_close(void* cookie) {
 
 bool host(const char* path, std::string& h) { return pc::dosfs::to_host(path, h); }
 
-// DOS opens files only: a folder named as a file is refused, as the host would let
-// it be opened and read as nothing.
-bool is_folder(const std::string& h) {
-    struct stat st;
-    return stat(h.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// The host open flags of a run-time open mode ("r", "w", "a", each with an optional
+// "+"); -1 for any other.
+int open_flags(const std::string& m) {
+    if (m.empty() || m.find_first_not_of("rwa+", 0) != std::string::npos) return -1;
+    bool update = m.find('+') != std::string::npos;
+    switch (m[0]) {
+    case 'r': return update ? O_RDWR : O_RDONLY;
+    case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default: return -1;
+    }
 }
 }  // namespace
 
 FILE* fopen(const char* path, const char* mode) {
-    std::string h;
-    if (!path || !mode || !host(path, h) || is_folder(h)) return nullptr;
+    if (!path || !mode) return nullptr;
     bool binary = std::strchr(mode, 'b') != nullptr;
     std::string m;
     for (const char* c = mode; *c; ++c)
         if (*c != 't' && *c != 'b') m += *c;
-    if (binary || m != "r") return std::fopen(h.c_str(), (m + "b").c_str());
-    FILE* f = std::fopen(h.c_str(), "rb");
-    if (!f) return nullptr;
+    int flags = open_flags(m);
+    std::string h;
+    int fd = flags < 0 ? -1 : pc::dosfs::open_file(path, flags, h);
+    if (fd < 0) return nullptr;
+    if (binary || m != "r") {
+        FILE* f = fdopen(fd, (m + "b").c_str());
+        if (!f) ::close(fd);
+        return f;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
     auto* t = new TextReader{f};
     cookie_io_functions_t io{text_read, nullptr, text_seek, text_close};
     FILE* s = fopencookie(t, "r", io);
@@ -92,9 +108,8 @@ FILE* fopen(const char* path, const char* mode) {
 
 int open(const char* path, int oflag) {
     std::string h;
-    if (!path || !host(path, h) || is_folder(h)) return -1;
-    if ((oflag & ~O_BINARY) != O_RDONLY) return -1;
-    return ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!path || (oflag & ~O_BINARY) != O_RDONLY) return -1;
+    return pc::dosfs::open_file(path, O_RDONLY, h);
 }
 
 int read(int handle, void* buffer, unsigned count) {

@@ -6,6 +6,7 @@
 
 namespace crt {
 // Open modes as the DOS run-time has them: "r"/"rt" text, "rb" binary, "w", "a", "+".
+// Only regular files and NUL open; a folder, FIFO or device node is refused as missing.
 FILE* fopen(const char* path, const char* mode);
 
 // Low-level handles. Only reading is needed by the shell.
@@ -40,8 +41,9 @@ int system(const char* command);
 
 // The same for a command line into which values were put: wherever literal[i] is
 // non-zero, command[i] is plain text, never a quote or a redirection, and reaches the
-// program as it stands (a blank outside quotes still separates words). `literal` holds
-// one entry for each character of the command.
+// program as it stands: a plain blank does not separate words, so a value is one
+// argument, blanks included. `literal` holds one entry for each character of the
+// command.
 int system_literal(const char* command, const unsigned char* literal);
 
 // Console output: one character to standard output. The bell (7) is also heard

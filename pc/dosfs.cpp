@@ -1,11 +1,13 @@
 #include "pc/dosfs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <vector>
 
 namespace pc::dosfs {
@@ -140,6 +142,32 @@ bool to_host(const char* dos_path, std::string& host) {
     if (!parse(dos_path, drive, parts)) return false;
     host = host_of(drive, parts);
     return true;
+}
+
+int open_file(const char* dos_path, int flags, std::string& host) {
+    if (!to_host(dos_path, host)) {
+        errno = ENOENT;
+        return -1;
+    }
+    const bool device = is_nul(dos_path);
+    auto wanted = [device](const struct stat& st) { return device ? S_ISCHR(st.st_mode) : S_ISREG(st.st_mode); };
+    // What is there already is looked at before it is opened: opening some devices
+    // does something by itself.
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && !wanted(st)) {
+        errno = ENOENT;
+        return -1;
+    }
+    // Without waiting, in case a FIFO took the file's place meanwhile.
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !wanted(st)) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 bool to_dos(const std::string& host, std::string& dos) {

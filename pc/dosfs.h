@@ -21,6 +21,13 @@ bool to_dos(const std::string& host, std::string& dos);
 
 bool is_nul(const char* dos_path);
 
+// Opens the host file of a DOS path with the host's open `flags` (O_CLOEXEC is added;
+// a created file gets mode 0644) and gives its host path. Only a regular file, also
+// through a symbolic link, or the null device is opened: a folder, FIFO, socket or
+// device node is refused like a missing file (-1, errno ENOENT), and the call never
+// waits for one to open.
+int open_file(const char* dos_path, int flags, std::string& host);
+
 // The entry of host `folder` called `name` without regard to case: the exact name when
 // it exists, else the first match; empty when there is none.
 std::string match_name(const std::string& folder, const std::string& name);

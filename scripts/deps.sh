@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages a set-up command needs are installed.
-#   scripts/deps.sh demo|test
+#   scripts/deps.sh demo|test|package
 # As root the missing ones are installed with apt-get; otherwise the one apt-get line
 # to run is printed and the script fails.
 set -euo pipefail
@@ -8,8 +8,9 @@ set -euo pipefail
 common="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libvterm-dev console-setup-linux"
 case "${1:-}" in
   demo) wanted="$common" ;;
-  test) wanted="$common libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps kbd imagemagick openbox lintian mandoc groff dpkg-dev fakeroot file" ;;
-  *) echo "usage: $0 demo|test" >&2; exit 2 ;;
+  test) wanted="$common libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps kbd imagemagick openbox lintian mandoc groff groff-base dpkg-dev fakeroot file" ;;
+  package) wanted="$common dpkg-dev fakeroot file" ;;
+  *) echo "usage: $0 demo|test|package" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -32,7 +32,14 @@ bool IsValid(const char* kind, const char* value) {
     if (std::strcmp(kind, "PATH") == 0) return crt::access(value, 0) == 0;
     if (std::strcmp(kind, "FILE") == 0) {
         size_t n = std::strlen(value);
-        return n >= 1 && n <= 8;
+        if (n < 1 || n > 8) return false;
+        // A DOS base name: no folder, drive, extension, wildcard or separator, so the
+        // value always names a file in the folder it is joined to.
+        for (const char* c = value; *c; ++c) {
+            unsigned char u = static_cast<unsigned char>(*c);
+            if (u <= 0x20 || u == 0x7F || std::strchr("\\/:.\"*?<>|+,;=[]", u)) return false;
+        }
+        return true;
     }
     if (std::strcmp(kind, "NUMBER") == 0) {
         for (const char* c = value; *c; ++c)

@@ -38,7 +38,8 @@ bool parse(const char* line, const unsigned char* literal, CommandLine& out) {
     for (size_t i = 0; i < n; ++i) {
         char c = line[i];
         bool plain = literal && literal[i];
-        if (!quoted && (c == ' ' || c == '\t')) {
+        // Plain text never ends a word: a substituted value is one argument, blanks included.
+        if (!quoted && !plain && (c == ' ' || c == '\t')) {
             finish();
         } else if (!plain && c == '"') {
             quoted = !quoted;

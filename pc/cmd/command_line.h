@@ -15,8 +15,8 @@ struct CommandLine {
 // Splits `line` into words at blanks and tabs; double quotes group (and are dropped),
 // `<`, `>` and `>>` outside quotes take the next word as their target (the last one of
 // each direction counts). Where `literal` is given, a non-zero literal[i] makes line[i]
-// plain text: it is never a quote or a redirection, though a blank still separates
-// words outside quotes. False when there is no program word or a redirection has no
+// plain text: it is never a quote or a redirection, and a plain blank or tab does not
+// separate words, so plain text never splits the word it stands in. False when there is no program word or a redirection has no
 // target.
 bool parse(const char* line, const unsigned char* literal, CommandLine& out);
 

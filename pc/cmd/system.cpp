@@ -99,19 +99,18 @@ struct Redirection {
     }
 };
 
+// Redirections go through the file view: a folder, FIFO or device is no target.
 bool open_input(const std::string& dos, Redirection& r) {
-    if (!dosfs::to_host(dos.c_str(), r.host)) return false;
-    r.fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
+    r.fd = dosfs::open_file(dos.c_str(), O_RDONLY, r.host);
     return r.fd >= 0;
 }
 
 bool open_output(const std::string& dos, bool append, Redirection& r) {
-    if (!dosfs::to_host(dos.c_str(), r.host)) return false;
+    std::string host;
     struct stat st;
-    r.created = stat(r.host.c_str(), &st) != 0;
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    r.fd = ::open(r.host.c_str(), flags, 0644);
-    if (r.fd < 0) r.created = false;
+    bool existed = dosfs::to_host(dos.c_str(), host) && stat(host.c_str(), &st) == 0;
+    r.fd = dosfs::open_file(dos.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), r.host);
+    r.created = r.fd >= 0 && !existed;
     return r.fd >= 0;
 }
 

@@ -6,4 +6,8 @@
 namespace pc::input {
 using OpenEventFile = void (*)(const char* dos_path);
 void register_event_files(OpenEventFile open_record, OpenEventFile open_play);
+
+// Called by the event library when a record could not be written (errno says why):
+// one warning on standard error. The library records nothing more; the run goes on.
+void record_failed();
 }  // namespace pc::input

@@ -1,7 +1,13 @@
 // The input side of the virtual PC: fitting the devices at boot, the front end's feed,
 // and the poll through which the devices let the host run while the program waits.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +59,40 @@ std::string dos_path_of(const char* variable, const std::string& host) {
     return dos;
 }
 
+// A play file is whole 8-byte records, each with a button state of bits 0 to 2 and a
+// key code that is an ordinary key (below 0x100) or 0xFF00 plus a scan code. Anything
+// else, a FIFO or a device included, is no event file; nothing here waits to open.
+bool is_event_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size % 8 == 0;
+    unsigned char rec[8 * 512];
+    for (ssize_t n; ok && (n = ::read(fd, rec, sizeof rec)) != 0;) {
+        if (n < 0 || n % 8 != 0) {
+            ok = false;  // a read error, or a file that changed under us
+            break;
+        }
+        for (ssize_t i = 0; ok && i < n; i += 8) {
+            unsigned flag = rec[i + 4] | rec[i + 5] << 8, key = rec[i + 6] | rec[i + 7] << 8;
+            ok = flag <= 7 && (key < 0x100 || key >= 0xFF00);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The record file must be a regular file, or one that can be made; a FIFO or a device
+// would never hold a record.
+void check_record_file(const std::string& path) {
+    const std::string bad = "bad setting VOKPC_RECORD='" + path + "': ";
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) refuse(bad + "not a regular file");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) refuse(bad + "the file cannot be written");
+    ::close(fd);
+}
+
 void open_event_files(const Settings& s) {
     if (s.record.empty() && s.play.empty()) return;
     if (!record_opener || !play_opener)
@@ -62,13 +102,13 @@ void open_event_files(const Settings& s) {
     if (!s.record.empty() && !s.play.empty() && std::filesystem::equivalent(s.record, s.play, ec))
         refuse("VOKPC_RECORD and VOKPC_PLAY name the same file");
     if (!s.play.empty()) {
-        if (!std::ifstream(s.play, std::ios::binary))
+        if (!std::filesystem::exists(s.play, ec))
             refuse("bad setting VOKPC_PLAY='" + s.play + "': the file cannot be read");
+        if (!is_event_file(s.play)) refuse("bad setting VOKPC_PLAY='" + s.play + "': not an event file");
         play_opener(dos_path_of("VOKPC_PLAY", s.play).c_str());
     }
     if (!s.record.empty()) {
-        if (!std::ofstream(s.record, std::ios::binary | std::ios::app))
-            refuse("bad setting VOKPC_RECORD='" + s.record + "': the file cannot be written");
+        check_record_file(s.record);
         record_opener(dos_path_of("VOKPC_RECORD", s.record).c_str());
     }
 }
@@ -77,6 +117,14 @@ void open_event_files(const Settings& s) {
 void register_event_files(OpenEventFile open_record, OpenEventFile open_play) {
     record_opener = open_record;
     play_opener = open_play;
+}
+
+void record_failed() {
+    int e = errno;
+    const std::string& name = settings().record;
+    std::string file = name.empty() ? "the record file" : "the record file '" + name + "' (VOKPC_RECORD)";
+    std::fprintf(stderr, "vokpc: warning: %s could not be written (%s); the run goes on without recording\n",
+                 file.c_str(), std::strerror(e));
 }
 
 // With a script, keyboard and mouse come from it alone.

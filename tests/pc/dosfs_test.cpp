@@ -1,8 +1,12 @@
 #include "pc/dosfs.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "pc/crt.h"
 #include "support/pc_fixture.h"
@@ -102,11 +106,50 @@ TEST_F(DosFiles, HandlesReadRawBytes) {
     EXPECT_EQ(crt::open("NONE.BIN", crt::O_RDONLY), -1);
 }
 
-TEST_F(DosFiles, AFolderCannotBeOpenedAsAFile) {
+// Only regular files and NUL open: anything else is refused as a missing file, at
+// once, so no name can make a reader wait for ever or read without end.
+TEST_F(DosFiles, OnlyRegularFilesAndTheNullDeviceOpen) {
+    namespace fs = std::filesystem;
     WriteFile("Menus/x", "");
-    for (const char* mode : {"rt", "r", "rb"}) EXPECT_EQ(crt::fopen("MENUS", mode), nullptr) << mode;
-    EXPECT_EQ(crt::fopen("D:\\", "rt"), nullptr);
-    EXPECT_EQ(crt::open("MENUS", crt::O_RDONLY | crt::O_BINARY), -1);
+    WriteFile("plain.txt", "text\n");
+    ASSERT_EQ(mkfifo((scratch / "pipe").c_str(), 0644), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string sock_path = (scratch / "sock").string();
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    for (const char* target : {"Menus", "pipe", "sock", "/dev/zero", "/dev/urandom", "plain.txt"})
+        fs::create_symlink(target, scratch / (std::string("to-") + fs::path(target).filename().string()));
+
+    struct Case {
+        const char* dos;
+        bool opens;
+    } cases[] = {
+        {"MENUS", false},       {"D:\\", false},      {"PIPE", false},        {"SOCK", false},
+        {"C:\\DEV\\ZERO", false}, {"C:\\dev\\urandom", false}, {"TO-MENUS", false}, {"TO-PIPE", false},
+        {"TO-SOCK", false},     {"TO-ZERO", false},     {"TO-URANDOM", false},  {"PLAIN.TXT", true},
+        {"TO-PLAIN.TXT", true}, {"NUL", true},          {"MENUS\\NUL.TXT", true},
+    };
+    for (const auto& c : cases) {
+        for (const char* mode : {"rt", "r", "rb", "r+", "w", "wb", "a", "a+"}) {
+            FILE* f = crt::fopen(c.dos, mode);
+            EXPECT_EQ(f != nullptr, c.opens) << c.dos << " " << mode;
+            if (f) std::fclose(f);
+        }
+        int h = crt::open(c.dos, crt::O_RDONLY | crt::O_BINARY);
+        EXPECT_EQ(h >= 0, c.opens) << c.dos;
+        if (h >= 0) crt::close(h);
+    }
+    close(sock);
+    EXPECT_TRUE(fs::is_fifo(scratch / "pipe")) << "refused, and left as it was";
+    EXPECT_TRUE(fs::is_regular_file(scratch / "plain.txt"));
+    // A new file is still made by the writing modes.
+    FILE* f = crt::fopen("NEW.TXT", "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(fs::is_regular_file(scratch / "NEW.TXT"));
 }
 
 TEST_F(DosFiles, UniqueNamesNeverReplaceAFile) {

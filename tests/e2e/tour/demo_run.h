@@ -1,0 +1,35 @@
+// A scratch copy of the staged demo, since the shell writes beside itself (the
+// output of its CALL actions, the status program's temporary file), and headless
+// runs of it with an event script.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "demo_screen.h"
+#include "process.h"
+
+namespace tour_test {
+
+struct DemoCopy {
+    fs::path scratch;  // removed with the object, unless `keep` is set
+    fs::path dir;      // the demo's folder with vok, boardstat and vmode
+    bool keep = false;
+    // The demo is copied into `folder`, a path below the scratch folder.
+    explicit DemoCopy(const std::string& folder = "DEMO");
+    ~DemoCopy();
+    // The demo's own files, read as the tests' oracle.
+    Config ini() const { return ReadIni(dir / "VOK.INI"); }
+    Font font() const { return ReadFont(dir / ini().texts.at("font_file")); }
+    Image backdrop() const { return ReadGif(dir / ini().texts.at("gif_image")); }
+    // A file of the demo named as a menu file names it (HELP\ADD.HLP).
+    fs::path File(std::string dos_name) const;
+};
+
+struct ShellRun {
+    int status = -1;
+    std::string out, err;
+};
+// Runs the demo's shell headless with the script at `script` (its snapshots are
+// written beside it), the mode utility stand-in logging into `vmode_log`.
+ShellRun RunHeadless(const DemoCopy& demo, const fs::path& script, const fs::path& vmode_log);
+}  // namespace tour_test
