@@ -63,6 +63,7 @@ struct Reading {
     Source* last_closed = nullptr;
     bool memory_reported = false;
     std::set<const Source*> texts_checked;
+    std::map<std::string, bool> programs;  // whether the interpreter finds each program word
 };
 Reading* reading = nullptr;
 
@@ -227,7 +228,10 @@ void CheckCall(FileRead& f, const Action* a, const char* rest) {
     }
     const std::string& program = cl.words[0];
     if (program.find('%') != std::string::npos) return;
-    if (pc::cmd::find_program(program).empty())
+    auto known = reading->programs.find(program);
+    if (known == reading->programs.end())
+        known = reading->programs.emplace(program, !pc::cmd::find_program(program).empty()).first;
+    if (!known->second)
         At(f, static_cast<size_t>(rest - f.text.c_str()), Severity::warning,
            "program " + Quote(program) + " is not found by the interpreter (the current folder, then PATH); "
            "the shell runs nothing");
@@ -556,9 +560,9 @@ void CheckMenus(Check& c) {
     MenuList* root = RdMenuFile(v.text.c_str());
     menu_watch = nullptr;
     for (const NameUse& u : r.uses) {
+        // Any input whose name begins the word is put in its place.
         bool known = false;
-        for (const std::string& n : r.names)
-            if (StartsWith(u.word.c_str(), n)) known = true;
+        for (size_t len = 2; len <= u.word.size() && !known; ++len) known = r.names.count(u.word.substr(0, len)) > 0;
         if (!known && u.src)
             Add(c, *u.src, u.piece, u.offset, Severity::warning,
                 u.word + " is set by no INPUT of the menus; the shell leaves the text " + u.word + " as it stands");
