@@ -1,7 +1,7 @@
 #include "dos/alloc.h"
 
-#include "pc/farmem.h"
-#include "pc/regs.h"
+#include "pc/rt/farmem.h"
+#include "pc/rt/regs.h"
 
 namespace {
 // 640 KiB: no block of conventional memory can be that large.

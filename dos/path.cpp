@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dos/alloc.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 
 namespace {
 constexpr int work_size = 1024;

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pc/crt.h"
-#include "pc/input/event_files.h"
-#include "pc/regs.h"
+#include "pc/rt/crt.h"
+#include "pc/rt/event_files.h"
+#include "pc/rt/regs.h"
 
 namespace {
 int16_t mouse_active = 0;

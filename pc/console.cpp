@@ -1,7 +1,7 @@
 // Console output: characters to standard output, as the DOS console writes them.
 #include <cstdio>
 
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "pc/devices.h"
 
 namespace crt {

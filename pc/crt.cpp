@@ -1,4 +1,4 @@
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

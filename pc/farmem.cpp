@@ -1,4 +1,4 @@
-#include "pc/farmem.h"
+#include "pc/rt/farmem.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "pc/regs.h"
+#include "pc/rt/regs.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "pc/regs.h"
+#include "pc/rt/regs.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VOKPC_ASAN 1

@@ -1,4 +1,4 @@
-#include "pc/ports.h"
+#include "pc/rt/ports.h"
 
 #include <vector>
 

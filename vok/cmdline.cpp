@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/globals.h"
 
 namespace {

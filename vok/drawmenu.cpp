@@ -15,13 +15,11 @@ uint8_t text_cell[CELL_BUF_SIZE];
 
 uint8_t Lut(int slot) { return vok_rgb[slot].lut_index; }
 
-// Saves a screen rectangle as a list of horizontal strips, none over 64 KiB. Only a
-// rectangle wholly on the screen is saved: the primitives refuse a strip whose first
-// pixel is off the screen, so anything drawn there could never be put back.
+// Saves a screen rectangle as a list of horizontal strips, none over 64 KiB. A strip
+// that runs past the right or bottom edge is read as the primitives read it, on
+// through display memory, and so written back the same way.
 SaveRect* SaveBoxArea(int16_t x, int16_t y, int16_t width, int16_t height) {
-    if (width <= 0 || height <= 0 || x < 0 || y < 0) return nullptr;
-    if (int32_t{x} + width > scr_dx || int32_t{y} + height > scr_dy) return nullptr;
-
+    if (width <= 0 || height <= 0) return nullptr;
     int32_t size = static_cast<int32_t>(width) * height;
     if (size <= 65536L) return CreateSaveRect(x, y, width, height);
 
@@ -45,8 +43,37 @@ SaveRect* SaveBoxArea(int16_t x, int16_t y, int16_t width, int16_t height) {
 
 }  // namespace
 
+int16_t CanPlaceBox(const Position* pos, int16_t width, int16_t height) {
+    if (!pos || width < 0 || height < 0) return 0;
+    const int32_t cw = char_width, ch = char_height;
+    // The saved area: from the outer ring's top-left corner, window and shadow.
+    const int32_t x = cw * pos->x - 6, y = ch * pos->y - 6;
+    const int32_t dx = cw * width + 15, dy = ch * height + 15;
+    if (dx <= 0 || dy <= 0 || dx > INT16_MAX || dy > INT16_MAX) return 0;
+    return x >= 0 && x < scr_dx && y >= 0 && y < scr_dy;
+}
+
+int16_t BoxTextEnd(const Position* box, int16_t width) {
+    const int16_t cw = char_width > 0 ? char_width : 1;
+    // The saved area ends 9 pixels right of the last text cell of the inside.
+    return static_cast<int16_t>(box->x + width + 9 / cw);
+}
+
+void DispBoxString(const Position* box, int16_t width, int16_t column, int16_t row, const char* text,
+                   uint8_t colour) {
+    if (!box || !text) return;
+    const int16_t end = BoxTextEnd(box, width);
+    char cell[2] = {0, 0};
+    for (const char* p = text; *p && column < end; ++p, ++column) {
+        cell[0] = *p;
+        DispString(column, row, cell, colour);
+    }
+}
+
 SaveRect* DrawBox(const Position* pos, int16_t width, int16_t height) {
-    if (!pos || width < 0 || height < 0) return nullptr;
+    // Only a saved area that starts on the screen can be put back: the primitives
+    // would draw the rest of any other window and restore none of it.
+    if (!CanPlaceBox(pos, width, height)) return nullptr;
     const int16_t cw = char_width, ch = char_height;
 
     // The inside, with a 2-pixel margin of background around the text cells.

@@ -2,7 +2,6 @@
 // fixed bottom line and spans nearly the whole screen width.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "vok/drawmenu.h"
 #include "vok/globals.h"
@@ -35,7 +34,7 @@ SaveRect* DispHelpFile(const Position* pos, const char* file_name) {
         }
     }
 
-    // A window that does not fit on the screen is not drawn (null).
+    // A window that cannot be placed is not drawn (null).
     const int32_t first_row = y - lines + 1;
     Position at = {x, static_cast<int16_t>(first_row)};
     SaveRect* saved =
@@ -47,13 +46,11 @@ SaveRect* DispHelpFile(const Position* pos, const char* file_name) {
 
     // Long lines run on over the frame and shadow, but never beyond the saved area,
     // so that taking the window away leaves nothing behind.
-    const size_t max_chars = static_cast<size_t>(width + 9 / cw);
     uint8_t colour = vok_rgb[HELP_TEXT].lut_index;
     rewind(file);
     for (int32_t row = 0; row < lines && fgets(io_buffer, IO_BUFFER_SIZE, file); ++row) {
         ClipOffNewLine(io_buffer);
-        if (strlen(io_buffer) > max_chars) io_buffer[max_chars] = '\0';
-        DispString(x, static_cast<int16_t>(first_row + row), io_buffer, colour);
+        DispBoxString(&at, width, x, static_cast<int16_t>(first_row + row), io_buffer, colour);
     }
     fclose(file);
     return saved;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "dos/alloc.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/decoder.h"
 #include "vok/globals.h"
 #include "vok/menufile.h"

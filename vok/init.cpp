@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "dos/alloc.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/globals.h"
 #include "vok/menufile.h"
 #include "vok/strings.h"
-
-namespace {
-enum : uint8_t { KEY_READ = 0, KEY_WORD = 1, KEY_QUOTED = 2, KEY_COLOR = 4, KEY_POSITION = 5 };
-}  // namespace
 
 InitKey init_keys[] = {
     {"main_menu_pos", KEY_POSITION, &vok_pos[MAIN_MENU_POS]},

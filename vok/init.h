@@ -2,9 +2,11 @@
 #pragma once
 #include <cstdint>
 
-// One key of VOK.INI: its name, the kind of its value (1 word, 2 quoted text,
-// 4 colour, 5 position; 0 once the key has been read) and where the value goes
-// (a Position, a ColorSpec or a vok_str slot).
+// The kind of a key's value; KEY_READ once the key has been read.
+enum : uint8_t { KEY_READ = 0, KEY_WORD = 1, KEY_QUOTED = 2, KEY_COLOR = 4, KEY_POSITION = 5 };
+
+// One key of VOK.INI: its name, the kind of its value and where the value goes (a
+// Position, a ColorSpec or a vok_str slot).
 struct InitKey {
     const char* name;
     uint8_t kind;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "mmouse/mmouse.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/create.h"
 #include "vok/drawmenu.h"
 #include "vok/freemenu.h"
@@ -55,17 +55,48 @@ const char* ErrorText(const char* kind) {
     return vok_str[INVALID_NUMBER];
 }
 
+// A window of the dialog. When it cannot be placed, nothing of it is drawn: no frame,
+// no text, no erasing, since none of that could be taken off again. When it is placed
+// but there was no memory to save its area, its texts are drawn all the same.
+struct DialogWindow {
+    Position at;
+    bool shown;
+    SaveRect* save;
+};
+
+DialogWindow OpenDialogWindow(Position at, int16_t rows) {
+    DialogWindow w{at, CanPlaceBox(&at, DIALOG_WIDTH, rows) != 0, nullptr};
+    if (w.shown) w.save = DrawBox(&at, DIALOG_WIDTH, rows);
+    return w;
+}
+
+void DialogText(const DialogWindow& w, int16_t column, int16_t row, const char* text) {
+    if (w.shown) DispBoxString(&w.at, DIALOG_WIDTH, column, row, text, vok_rgb[WINDOW_ACTIVE_TEXT].lut_index);
+}
+
+// Fills `count` cells from `column` with the window's background, as far as the window
+// goes.
+void EraseCells(const DialogWindow& w, int16_t column, int16_t row, int count) {
+    if (!w.shown) return;
+    const int room = BoxTextEnd(&w.at, DIALOG_WIDTH) - column;
+    if (count > room) count = room;
+    if (count <= 0) return;
+    RepFRect(static_cast<uint16_t>(column * char_width), static_cast<uint16_t>(row * char_height),
+             static_cast<uint16_t>(count * char_width), static_cast<uint16_t>(char_height),
+             vok_rgb[WINDOW_BACKGROUND].lut_index);
+}
+
 // Shows the message on one line at query_pos and waits for a key or a button.
 void ShowInputError(const char* message) {
     const Position& q = vok_pos[QUERY_POS];
-    SaveRect* w = DrawBox(&q, DIALOG_WIDTH, 1);
-    if (message) DispString(q.x + 1, q.y, message, vok_rgb[WINDOW_ACTIVE_TEXT].lut_index);
+    DialogWindow w = OpenDialogWindow(q, 1);
+    if (message) DialogText(w, static_cast<int16_t>(q.x + 1), q.y, message);
     Bell();
     int16_t x, y;
     uint16_t key = 0;
     while (GetEvent(&x, &y, &key) == 0 && key == 0) {
     }
-    RemoveDialogWindow(w);
+    RemoveDialogWindow(w.save);
 }
 }  // namespace
 
@@ -76,18 +107,15 @@ void GetUserInput(Action* action) {
     const char* name = static_cast<const char*>(action->name_or_body);
     const bool one_row = action->kind == ACT_INPUT_ROW;
     const Position& q = vok_pos[QUERY_POS];
-    const uint8_t text_colour = vok_rgb[WINDOW_ACTIVE_TEXT].lut_index;
-    const uint8_t erase_colour = vok_rgb[WINDOW_BACKGROUND].lut_index;
     // The last cell of the window's text area; a character that would pass it is refused.
     const int16_t last_column = static_cast<int16_t>(q.x + DIALOG_WIDTH - 1);
 
     for (;;) {
-        Position top{q.x, static_cast<int16_t>(q.y - 1)};
-        SaveRect* w = DrawBox(&top, DIALOG_WIDTH, one_row ? 1 : 2);
-        DispString(q.x + 1, top.y, prompt, text_colour);
+        DialogWindow w = OpenDialogWindow(Position{q.x, static_cast<int16_t>(q.y - 1)}, one_row ? 1 : 2);
+        DialogText(w, static_cast<int16_t>(q.x + 1), w.at.y, prompt);
         // The one-row field starts on the prompt's last cell, so typing covers it.
         const int16_t field_x = one_row ? static_cast<int16_t>(q.x + std::strlen(prompt)) : q.x + 1;
-        const int16_t field_y = one_row ? top.y : q.y;
+        const int16_t field_y = one_row ? w.at.y : q.y;
 
         int len = 0;
         if (action->initial) {
@@ -96,7 +124,7 @@ void GetUserInput(Action* action) {
             std::memcpy(io_buffer, action->initial, static_cast<size_t>(len));
         }
         io_buffer[len] = 0;
-        if (len) DispString(field_x, field_y, io_buffer, text_colour);
+        if (len) DialogText(w, field_x, field_y, io_buffer);
         int16_t column = static_cast<int16_t>(field_x + len);
 
         for (;;) {
@@ -105,14 +133,12 @@ void GetUserInput(Action* action) {
             GetEvent(&x, &y, &key);
             if (key == 0) continue;  // the mouse has no part in the dialog
             if (key == KEY_ESC) {
-                RemoveDialogWindow(w);
+                RemoveDialogWindow(w.save);
                 return;
             }
             if (key == KEY_ENTER) break;
             if (key == KEY_HOME) {
-                if (len)
-                    RepFRect(static_cast<uint16_t>(field_x * char_width), static_cast<uint16_t>(field_y * char_height),
-                             static_cast<uint16_t>(len * char_width), static_cast<uint16_t>(char_height), erase_colour);
+                EraseCells(w, field_x, field_y, len);
                 len = 0;
                 io_buffer[0] = 0;
                 column = field_x;
@@ -123,8 +149,7 @@ void GetUserInput(Action* action) {
                 }
                 io_buffer[--len] = 0;
                 --column;
-                RepFRect(static_cast<uint16_t>(column * char_width), static_cast<uint16_t>(field_y * char_height),
-                         static_cast<uint16_t>(char_width), static_cast<uint16_t>(char_height), erase_colour);
+                EraseCells(w, column, field_y, 1);
             } else if (key >= 0x20 && key <= 0x7E) {
                 if (column > last_column || len >= VALUE_CAPACITY) {
                     Bell();
@@ -133,7 +158,7 @@ void GetUserInput(Action* action) {
                 char cell[2] = {static_cast<char>(key), 0};
                 io_buffer[len++] = cell[0];
                 io_buffer[len] = 0;
-                DispString(column, field_y, cell, text_colour);
+                DialogText(w, column, field_y, cell);
                 ++column;
             } else {
                 Bell();
@@ -141,14 +166,14 @@ void GetUserInput(Action* action) {
         }
 
         if (!IsValid(kind, io_buffer)) {
-            RemoveDialogWindow(w);
+            RemoveDialogWindow(w.save);
             ShowInputError(ErrorText(kind));
             continue;  // asked again, with the default
         }
         for (char* c = io_buffer; *c; ++c)
             if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
         if (name) AddInputString(name, io_buffer);
-        RemoveDialogWindow(w);
+        RemoveDialogWindow(w.save);
         return;
     }
 }

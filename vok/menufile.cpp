@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dos/alloc.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/create.h"
 #include "vok/freemenu.h"
 #include "vok/globals.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "dos/alloc.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/cmdline.h"
 #include "vok/drawmenu.h"
 #include "vok/freemenu.h"
@@ -110,16 +110,6 @@ int16_t DrawSwitchPanel(int16_t n, uint8_t colour) {
     return static_cast<int16_t>(L + n + 4);
 }
 
-// Draws a text of the window `width` cells wide, cut where its saved area ends (8
-// pixels right of the inside), so that taking the window away leaves none of it behind.
-void DispInWindow(int16_t column, int16_t row, const char* text, int16_t width, uint8_t colour) {
-    const int32_t cw = char_width;
-    const int32_t room = ((vok_pos[BOARD_STATUS_POS].x + int32_t{width} - column) * cw + 9) / cw;
-    if (room <= 0) return;
-    char cut[REPORT_SIZE + 8];
-    std::snprintf(cut, sizeof cut, "%.*s", static_cast<int>(std::min<int32_t>(room, REPORT_SIZE + 7)), text);
-    DispString(column, row, cut, colour);
-}
 }  // namespace
 
 void ToggleBoardStatusWin() {
@@ -151,20 +141,25 @@ void DisplayBoardStatusWin() {
     int16_t height = static_cast<int16_t>(n + 1 < 6 ? 6 : n + 1);
     // Callers take the window off before they redraw; a list still held is stale.
     FreeSaveRectList(status_save);
-    status_save = DrawBox(&vok_pos[BOARD_STATUS_POS], width, height);
+    status_save = nullptr;
+    const Position* at = &vok_pos[BOARD_STATUS_POS];
+    // A window that cannot be placed shows nothing at all: none of it could be taken
+    // off again. Without memory for it, the panel and texts are drawn all the same.
+    if (!CanPlaceBox(at, width, height)) return;
+    status_save = DrawBox(at, width, height);
 
     const uint8_t colour = vok_rgb[WINDOW_INACTIVE_TEXT].lut_index;
     const int16_t X = vok_pos[BOARD_STATUS_POS].x, Y = vok_pos[BOARD_STATUS_POS].y;
     int16_t w = DrawSwitchPanel(n, colour);
 
     const char* heading = text_or_empty(vok_str[SWITCH_DEFS]);
-    DispInWindow(static_cast<int16_t>(X + w), Y, heading, width, colour);
+    DispBoxString(at, width, static_cast<int16_t>(X + w), Y, heading, colour);
     size_t M = std::strlen(heading);
     char line[REPORT_SIZE + 8];
     for (int16_t i = 1; i <= n; ++i) {
         std::snprintf(line, sizeof line, "%d = %s", i, text_or_empty(board.switch_name[i - 1]));
         M = std::max(M, std::strlen(line));
-        DispInWindow(static_cast<int16_t>(X + w), static_cast<int16_t>(Y + i), line, width, colour);
+        DispBoxString(at, width, static_cast<int16_t>(X + w), static_cast<int16_t>(Y + i), line, colour);
     }
 
     struct InfoLine {
@@ -178,7 +173,7 @@ void DisplayBoardStatusWin() {
     for (int16_t row = 0; row < 6; ++row) {
         std::snprintf(line, sizeof line, "%s%s", text_or_empty(vok_str[info[row].label]),
                       text_or_empty(info[row].field));
-        DispInWindow(column, static_cast<int16_t>(Y + row), line, width, colour);
+        DispBoxString(at, width, column, static_cast<int16_t>(Y + row), line, colour);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "dos/alloc.h"
 #include "dos/path.h"
 #include "mmouse/mmouse.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/cmdline.h"
 #include "vok/create.h"
 #include "vok/drawmenu.h"
@@ -291,7 +291,7 @@ static void RunActionList(Action* list, int16_t x, int16_t y) {
 
 // ---- The menu loop -------------------------------------------------------------
 
-static void RunMenu(MenuList* menu, int16_t x, int16_t y);
+static int16_t RunMenu(MenuList* menu, int16_t x, int16_t y);
 
 static void ShowHelpWindow(MenuList* menu) {
     if (menu->selected && menu->selected->help_file)
@@ -359,15 +359,16 @@ static void RemoveLastDisplayedMenu() {
 static bool IsSubmenu() { return displayed_menus && displayed_menus->next; }
 
 // Shows the menu and works it with keys and mouse until it is closed. Returns with
-// the menu off the screen and off displayed_menus, and the cursor hidden.
-static void RunMenu(MenuList* menu, int16_t x, int16_t y) {
-    if (!menu) return;
+// the menu off the screen and off displayed_menus, and the cursor hidden: 1 when the
+// menu was on the screen, 0 when it could not be shown.
+static int16_t RunMenu(MenuList* menu, int16_t x, int16_t y) {
+    if (!menu) return 0;
     menu->active = 1;
-    if (!AddToMenusList(&displayed_menus, menu)) return;
+    if (!AddToMenusList(&displayed_menus, menu)) return 0;
     HideCursor();
     if (!DrawMenu(menu)) {
         RemoveLastDisplayedMenu();
-        return;
+        return 0;
     }
     SelectEntry(menu, menu->entries);
     ShowCursor();
@@ -453,9 +454,14 @@ static void RunMenu(MenuList* menu, int16_t x, int16_t y) {
     RemoveWindow(&menu->help_save);
     RemoveWindow(&menu->window_save);
     RemoveLastDisplayedMenu();
+    return 1;
 }
 
 // ---- Start-up and shutdown -----------------------------------------------------
+
+// Set when the main menu was read but could not be shown, so that the configurer
+// learns why the shell ended at once.
+static bool main_menu_not_shown = false;
 
 // Every normal end of the shell: frees the tree and the values, hands the board back
 // to the mode it had, prints the banner and ends with status 0.
@@ -467,6 +473,10 @@ static void RunMenu(MenuList* menu, int16_t x, int16_t y) {
     input_list = nullptr;
     SetVideoMode(COMMAND_MODE);
     RunModeUtility(vok_str[VIDEO_MODE_TEXT]);
+    // Printed in the text screen, where it can be read.
+    if (main_menu_not_shown)
+        std::printf("The main menu of %s could not be shown: check main_menu_pos in VOK.INI.\n",
+                    vok_str[MAIN_MENU_FILE] ? vok_str[MAIN_MENU_FILE] : "");
     std::fputs("\tvok, the graphical menu shell, has ended.\n"
                "\tThe display board is back in the mode it was in before.\n"
                "\tMenus, colours and texts are set in VOK.INI beside the program.\n"
@@ -522,6 +532,6 @@ void VokMain(int argc, char** argv) {
     (void)argc;
     int16_t x, y;
     if (!StartShell(argv[0], &x, &y)) std::exit(0);
-    RunMenu(main_menu, x, y);
+    if (main_menu && !RunMenu(main_menu, x, y)) main_menu_not_shown = true;
     ExitProgram();
 }

@@ -1,5 +1,5 @@
 // The colour table, through the VGA DAC ports.
-#include "pc/ports.h"
+#include "pc/rt/ports.h"
 #include "vokvga/vga.h"
 
 void RdLutValue(uint8_t index, uint8_t* r_ptr, uint8_t* g_ptr, uint8_t* b_ptr) {

@@ -1,7 +1,7 @@
 // The monochrome adapter beside the colour board, and the BIOS video mode.
-#include "pc/farmem.h"
-#include "pc/ports.h"
-#include "pc/regs.h"
+#include "pc/rt/farmem.h"
+#include "pc/rt/ports.h"
+#include "pc/rt/regs.h"
 #include "vokvga/vga.h"
 
 int16_t MonoMonitorPresent() {

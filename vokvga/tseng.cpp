@@ -1,7 +1,7 @@
 // Tseng Labs boards: detection through the segment select port 0x3CD and CRTC index
 // 0x33, the ET4000 BIOS modes, and the bank registers of the ET4000 and ET3000.
-#include "pc/ports.h"
-#include "pc/regs.h"
+#include "pc/rt/ports.h"
+#include "pc/rt/regs.h"
 #include "vokvga/asm.h"
 
 bool AsmIsTseng() {

@@ -1,5 +1,5 @@
 // VESA BIOS Extension boards: detection, mode set and the bank through window A and B.
-#include "pc/regs.h"
+#include "pc/rt/regs.h"
 #include "vokvga/asm.h"
 
 bool AsmIsVESA() {

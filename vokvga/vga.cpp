@@ -1,5 +1,5 @@
 // Library state, the address table and pixel addressing.
-#include "pc/ports.h"
+#include "pc/rt/ports.h"
 #include "vokvga/asm.h"
 
 void (*set_vga_bank_ptr)(uint8_t bank) = nullptr;

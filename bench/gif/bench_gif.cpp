@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gif/giflib_io.h"
+#include "tests/support/giflib.h"
 #include "vok/decoder.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "pc/board/board.h"
 #include "pc/board/modes.h"
 #include "pc/board/state.h"
-#include "pc/farmem.h"
-#include "pc/regs.h"
+#include "pc/rt/farmem.h"
+#include "pc/rt/regs.h"
 
 namespace pc::board {
 namespace {

@@ -9,8 +9,8 @@
 #include "pc/board/modes.h"
 #include "pc/board/state.h"
 #include "pc/devices.h"
-#include "pc/farmem.h"
-#include "pc/ports.h"
+#include "pc/rt/farmem.h"
+#include "pc/rt/ports.h"
 
 namespace pc::board {
 State& state() {

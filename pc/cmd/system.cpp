@@ -1,7 +1,7 @@
 // crt::system: runs one DOS command line as a host process, started directly (never
 // through a host shell), in the host folder of the current DOS directory, and waits.
 // (The run-time header first: the host's open flags are macros of the same names.)
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 
 #include <fcntl.h>
 #include <spawn.h>

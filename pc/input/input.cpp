@@ -15,7 +15,7 @@
 #include "pc/devices.h"
 #include "pc/dosfs.h"
 #include "pc/input.h"
-#include "pc/input/event_files.h"
+#include "pc/rt/event_files.h"
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "pc/input/service.h"

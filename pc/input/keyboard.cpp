@@ -2,7 +2,7 @@
 // program two bytes, 0 and then its scan code.
 #include <deque>
 
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "pc/input/service.h"
 
 namespace pc::input {

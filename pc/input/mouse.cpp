@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "pc/input/service.h"
-#include "pc/regs.h"
+#include "pc/rt/regs.h"
 
 namespace pc::input {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pc/farmem.h"
+#include "pc/rt/farmem.h"
 #include "support/pc_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dos/alloc.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "support/pc_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // front end feeds them.
 #include <gtest/gtest.h>
 
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "support/input_fixture.h"
 
 namespace {

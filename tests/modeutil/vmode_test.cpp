@@ -1,10 +1,14 @@
 // The mode utility stand-in: what the shell asked is seen in its log.
 #include <gtest/gtest.h>
 
-#include "tests/tools/run.h"
+#include <sstream>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/scratch.h"
 
 namespace {
-using namespace tools_test;
+using namespace vok_test;
 
 TEST(ModeUtility, AppendsTheArgumentOfEachRunToItsLog) {
     ScratchDir dir;
@@ -20,9 +24,12 @@ TEST(ModeUtility, AppendsTheArgumentOfEachRunToItsLog) {
     };
     std::string expected;
     for (const auto& r : runs) {
-        RunResult res = RunCommand("VMODE_LOG='" + log + "' " VMODE_PATH " " + r.args);
+        Launch l{.argv = {VMODE_PATH}, .env = {{"VMODE_LOG", log}}};
+        std::istringstream words(r.args);
+        for (std::string w; words >> w;) l.argv.push_back(w);
+        Ran res = RunProgram(l, 60);
         EXPECT_EQ(res.status, 0) << r.args;
-        EXPECT_EQ(res.output, "") << r.args;
+        EXPECT_EQ(res.out, "") << r.args;
         expected += std::string(r.line) + "\n";
         EXPECT_EQ(ReadText(log), expected);
     }
@@ -30,15 +37,15 @@ TEST(ModeUtility, AppendsTheArgumentOfEachRunToItsLog) {
 
 TEST(ModeUtility, WritesNoFileWhenNoLogIsNamed) {
     ScratchDir dir;
-    RunResult res = RunCommand("cd '" + dir.path.string() + "' && env -u VMODE_LOG " VMODE_PATH " VGA");
+    Ran res = RunProgram({.argv = {VMODE_PATH, "VGA"}, .cwd = dir.path}, 60);  // VMODE_LOG is never passed on
     EXPECT_EQ(res.status, 0);
-    EXPECT_EQ(res.output, "");
+    EXPECT_EQ(res.out, "");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 TEST(ModeUtility, FailsWhenTheLogCannotBeWritten) {
     ScratchDir dir;
-    RunResult res = RunCommand("VMODE_LOG='" + (dir.path / "no" / "such.log").string() + "' " VMODE_PATH " VGA");
+    Ran res = RunProgram({.argv = {VMODE_PATH, "VGA"}, .env = {{"VMODE_LOG", (dir.path / "no" / "such.log").string()}}}, 60);
     EXPECT_EQ(res.status, 1);
 }
 

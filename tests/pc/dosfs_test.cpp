@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "support/pc_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "pc/farmem.h"
-#include "pc/regs.h"
+#include "pc/rt/farmem.h"
+#include "pc/rt/regs.h"
 
 namespace {
 struct Dos {

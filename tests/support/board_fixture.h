@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "pc/board/board.h"
-#include "pc/farmem.h"
-#include "pc/ports.h"
+#include "pc/rt/farmem.h"
+#include "pc/rt/ports.h"
 #include "support/pc_fixture.h"
 
 namespace vok_test {

@@ -12,16 +12,19 @@
 #include "pc/dosfs.h"
 #include "pc/memory.h"
 #include "pc/settings.h"
+#include "support/scratch.h"
 
 namespace vok_test {
 
 class PcFixture : public ::testing::Test {
 protected:
-    std::filesystem::path scratch;
+    ScratchDir scratch_dir;
+    std::filesystem::path scratch = scratch_dir.path;
 
+    // May be called again inside a test for a fresh machine; the old scratch folder goes.
     void SetUpPc(uint32_t memory = 655360) {
-        char tmpl[] = "/tmp/vok-test-XXXXXX";
-        scratch = mkdtemp(tmpl);
+        scratch_dir = ScratchDir();
+        scratch = scratch_dir.path;
         pc::Settings& s = pc::settings();
         s = pc::Settings{};
         s.memory = memory;
@@ -32,7 +35,6 @@ protected:
         pc::dosfs::change_directory("D:\\");
     }
     void SetUp() override { SetUpPc(); }
-    void TearDown() override { std::filesystem::remove_all(scratch); }
 
     // Writes a host file below the scratch folder (parents made as needed).
     std::filesystem::path WriteFile(const std::string& rel, const std::string& content) {

@@ -8,11 +8,13 @@
 #include <set>
 #include <sstream>
 
-#include "gif.h"
-#include "run.h"
+#include "support/files.h"
+#include "support/giflib.h"
+#include "support/process.h"
+#include "support/scratch.h"
 
 namespace {
-using namespace tools_test;
+using namespace vok_test;
 namespace fs = std::filesystem;
 
 struct Colour {
@@ -36,11 +38,11 @@ struct Match {
     int index, distance;
 };
 
-Match Nearest(const Decoded& d, Colour c) {
+Match Nearest(const GiflibImage& d, Colour c) {
     Match best{-1, 0x7FFF};
-    for (int i = 0; i < d.colours; ++i) {
-        int dr = (d.palette[i * 3] >> 2) - (c.r >> 2), dg = (d.palette[i * 3 + 1] >> 2) - (c.g >> 2),
-            db = (d.palette[i * 3 + 2] >> 2) - (c.b >> 2);
+    for (int i = 0; i < static_cast<int>(d.global.size()); ++i) {
+        const GifColorType& e = d.global[static_cast<size_t>(i)];
+        int dr = (e.Red >> 2) - (c.r >> 2), dg = (e.Green >> 2) - (c.g >> 2), db = (e.Blue >> 2) - (c.b >> 2);
         int dist = dr * dr + dg * dg + db * db;
         if (dist < best.distance) best = {i, dist};
     }
@@ -52,17 +54,17 @@ void ExpectShellReadable(const std::vector<uint8_t>& file, int width, int height
     EXPECT_EQ(std::string(file.begin(), file.begin() + 6), "GIF87a");
     EXPECT_EQ(file[10] & 0x87, 0x87);   // a global table, size field 7: 256 entries
     EXPECT_EQ(file[13 + 768], 0x2C);    // the image follows the table at once
-    Decoded d = DecodeWithGiflib(file);
+    GiflibImage d = GiflibSlurp(file);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, width);
     EXPECT_EQ(d.height, height);
-    EXPECT_EQ(d.colours, 256);
+    EXPECT_EQ(d.global.size(), 256u);
 }
 
 TEST(DemoPicture, GivesEveryConfiguredColourAnEntryOfItsOwn) {
     std::vector<uint8_t> file = ReadBytes(fs::path(DEMO_DIR) / "BACKDROP.GIF");
     ExpectShellReadable(file, 640, 480);
-    Decoded d = DecodeWithGiflib(file);
+    GiflibImage d = GiflibSlurp(file);
     std::vector<Colour> colours = ColourKeys(ReadText(fs::path(DEMO_DIR) / "VOK.INI"));
     ASSERT_EQ(colours.size(), 12u);
     std::set<int> distinct_colours, entries;
@@ -85,12 +87,13 @@ TEST(Backdrop, ReservesTheColoursItIsGiven) {
     std::ofstream(ini) << "window_frame = 255, 0, 0\nwindow_border = 253, 2, 1\nmain_menu_pos = 3, 4\n"
                           "help_text = 10, 200, 30\n";
     fs::path out = dir.path / "PIC.GIF";
-    RunResult r = RunCommand(std::string(MKBACKDROP_PATH) + " --ini '" + ini.string() +
-                             "' --reserve 0,0,0 --reserve 128,64,32 --size 320x200 '" + out.string() + "'");
-    ASSERT_EQ(r.status, 0) << r.output;
+    Ran r = RunProgram({.argv = {MKBACKDROP_PATH, "--ini", ini.string(), "--reserve", "0,0,0", "--reserve", "128,64,32",
+                          "--size", "320x200", out.string()}},
+                60);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::vector<uint8_t> file = ReadBytes(out);
     ExpectShellReadable(file, 320, 200);
-    Decoded d = DecodeWithGiflib(file);
+    GiflibImage d = GiflibSlurp(file);
     const Colour wanted[] = {{255, 0, 0}, {253, 2, 1}, {10, 200, 30}, {0, 0, 0}, {128, 64, 32}};
     for (const Colour& c : wanted) EXPECT_EQ(Nearest(d, c).distance, 0) << c.r << "," << c.g << "," << c.b;
     EXPECT_EQ(Nearest(d, wanted[0]).index, Nearest(d, wanted[1]).index);
@@ -103,8 +106,7 @@ TEST(Backdrop, RefusesMoreThanSixtyFourColours) {
         std::ofstream f(ini);
         for (int i = 0; i < 65; ++i) f << "c" << i << " = " << i % 64 * 4 << ", " << i / 64 * 4 << ", 0\n";
     }
-    RunResult r = RunCommand(std::string(MKBACKDROP_PATH) + " --ini '" + ini.string() + "' '" +
-                             (dir.path / "X.GIF").string() + "' 2>/dev/null");
+    Ran r = RunProgram({.argv = {MKBACKDROP_PATH, "--ini", ini.string(), (dir.path / "X.GIF").string()}}, 60);
     EXPECT_EQ(r.status, 1);
 }
 

@@ -11,11 +11,13 @@
 #include <map>
 #include <sstream>
 
-#include "run.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/scratch.h"
 #include "tools/cp437.h"
 
 namespace {
-using namespace tools_test;
+using namespace vok_test;
 namespace fs = std::filesystem;
 
 const char* kFontDir = "/usr/share/consolefonts/";
@@ -82,8 +84,8 @@ Source ReadSource(const fs::path& psf, const fs::path& scratch) {
     }
     fs::path table = scratch / "table.txt";
     fs::remove(table);
-    RunResult r = RunCommand("psfxtable -i '" + psf.string() + "' -ot '" + table.string() + "' 2>&1");
-    EXPECT_EQ(r.status, 0) << r.output;
+    Ran r = RunProgram({.argv = {"psfxtable", "-i", psf.string(), "-ot", table.string()}}, 60);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
     std::istringstream lines(ReadText(table));
     std::string line;
     while (std::getline(lines, line)) {
@@ -101,8 +103,9 @@ Source ReadSource(const fs::path& psf, const fs::path& scratch) {
 
 fs::path Uncompress(const std::string& name, const fs::path& scratch) {
     fs::path out = scratch / "source.psf";
-    RunResult r = RunCommand("gzip -dc '" + std::string(kFontDir) + name + "' > '" + out.string() + "'");
+    Ran r = RunProgram({.argv = {"gzip", "-dc", std::string(kFontDir) + name}}, 60);
     EXPECT_EQ(r.status, 0);
+    std::ofstream(out, std::ios::binary) << r.out;
     return out;
 }
 
@@ -147,8 +150,8 @@ TEST_P(ConvertedFont, EverySlotHoldsTheSourceGlyphOfItsCodePage437Character) {
     ScratchDir dir;
     fs::path out = dir.path / "FONT.FNT";
     // The converter reads the compressed file itself.
-    RunResult r = RunCommand(std::string(PSF2VOK_PATH) + " '" + kFontDir + c.file + "' '" + out.string() + "'");
-    ASSERT_EQ(r.status, 0) << r.output;
+    Ran r = RunProgram({.argv = {PSF2VOK_PATH, std::string(kFontDir) + c.file, out.string()}}, 60);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
     Source src = ReadSource(Uncompress(c.file, dir.path), dir.path);
     ASSERT_EQ(src.width, c.width);
     ASSERT_EQ(src.height, c.height);
@@ -201,7 +204,7 @@ TEST(FontConverter, TakesGlyphsInOrderWithoutATableOrWhenAsked) {
     ScratchDir dir;
     fs::path plain = Uncompress("Uni2-VGA16.psf.gz", dir.path);
     fs::path stripped = dir.path / "stripped.psf";
-    ASSERT_EQ(RunCommand("psfstriptable '" + plain.string() + "' '" + stripped.string() + "'").status, 0);
+    ASSERT_EQ(RunProgram({.argv = {"psfstriptable", plain.string(), stripped.string()}}, 60).status, 0);
     Source src = ReadSource(plain, dir.path);
     struct {
         fs::path input;
@@ -209,9 +212,10 @@ TEST(FontConverter, TakesGlyphsInOrderWithoutATableOrWhenAsked) {
     } cases[] = {{stripped, ""}, {plain, "--positional"}};
     for (const auto& c : cases) {
         fs::path out = dir.path / "OUT.FNT";
-        RunResult r = RunCommand(std::string(PSF2VOK_PATH) + " " + c.option + " '" + c.input.string() + "' '" +
-                           out.string() + "'");
-        ASSERT_EQ(r.status, 0) << r.output;
+        Launch l{.argv = {PSF2VOK_PATH, c.option, c.input.string(), out.string()}};
+        if (!*c.option) l.argv.erase(l.argv.begin() + 1);
+        Ran r = RunProgram(l, 60);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
         std::vector<uint8_t> vok = ReadBytes(out);
         ExpectHeader(vok, 8, 16);
         for (int code = 0; code < 256; ++code)
@@ -230,7 +234,7 @@ TEST(FontConverter, PlacesBdfGlyphsInTheCellByTheirBoxes) {
                           "STARTCHAR A\nENCODING 65\nBBX 5 3 1 0\nBITMAP\n20\n50\nF8\nENDCHAR\n"
                           "STARTCHAR shade\nENCODING 9618\nBBX 8 1 0 11\nBITMAP\nFF\nENDCHAR\nENDFONT\n";
     fs::path out = dir.path / "OUT.FNT";
-    ASSERT_EQ(RunCommand(std::string(PSF2VOK_PATH) + " '" + bdf.string() + "' '" + out.string() + "'").status, 0);
+    ASSERT_EQ(RunProgram({.argv = {PSF2VOK_PATH, bdf.string(), out.string()}}, 60).status, 0);
     std::vector<uint8_t> vok = ReadBytes(out);
     ExpectHeader(vok, 8, 16);
     // The baseline lies 4 rows above the bottom: rows 9 to 11 hold 'A'.
@@ -275,7 +279,7 @@ TEST(FontConverter, RefusesWhatIsNotAUsableFontAndWritesNothing) {
     };
     for (const fs::path& in : inputs) {
         fs::path out = dir.path / "OUT.FNT";
-        RunResult r = RunCommand(std::string(PSF2VOK_PATH) + " '" + in.string() + "' '" + out.string() + "' 2>/dev/null");
+        Ran r = RunProgram({.argv = {PSF2VOK_PATH, in.string(), out.string()}}, 60);
         EXPECT_EQ(r.status, 1) << in;
         EXPECT_FALSE(fs::exists(out)) << in;
     }

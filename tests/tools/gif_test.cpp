@@ -3,11 +3,11 @@
 
 #include <random>
 
-#include "gif.h"
+#include "support/giflib.h"
 #include "tools/gifwrite.h"
 
 namespace {
-using namespace tools_test;
+using namespace vok_test;
 
 std::array<uint8_t, 768> SomePalette() {
     std::array<uint8_t, 768> p{};
@@ -63,13 +63,13 @@ TEST_P(EncodedGif, DecodesToTheSamePixelsAndPalette) {
     EXPECT_EQ(file[10] & 0x87, 0x87);  // global table of 2^(7+1) entries
     EXPECT_EQ(file[13 + 768], 0x2C);
 
-    Decoded d = DecodeWithGiflib(file);
+    GiflibImage d = GiflibSlurp(file);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, p.width);
     EXPECT_EQ(d.height, p.height);
-    EXPECT_EQ(d.colours, 256);
+    EXPECT_EQ(d.global.size(), 256u);
     EXPECT_EQ(d.background, 42);
-    EXPECT_EQ(d.palette, std::vector<uint8_t>(palette.begin(), palette.end()));
+    EXPECT_EQ(Rgb(d.global), std::vector<uint8_t>(palette.begin(), palette.end()));
     EXPECT_EQ(d.pixels, pixels);
 }
 

@@ -256,6 +256,54 @@ TEST_F(PrimitivesTest, BeyondDisplayMemoryStaysInside) {
     }
 }
 
+// Rows wider than a scan line overlap the next line: each row still starts at its own
+// line, so together they cover one stretch of linear memory, bank boundaries included.
+TEST_F(PrimitivesTest, RowsWiderThanAScanLineFollowLinearMemory) {
+    for (uint16_t y : {10, 100}) {  // rows 100 to 102 cross bank 0's end
+        SCOPED_TRACE(y);
+        Mode(1);
+        Pattern();
+        auto before = Snapshot();
+        const uint32_t start = y * 640u + 100, end = (y + 2) * 640u + 100 + 700;
+        RepFRect(100, y, 700, 3, 0xEE);
+        auto changed = Changed(before);
+        ASSERT_FALSE(changed.empty());
+        EXPECT_EQ(changed.front(), start);
+        EXPECT_EQ(changed.back(), end - 1);
+        for (uint32_t a = start; a < end; ++a) ASSERT_EQ(at(a), 0xEE) << a;
+
+        // Read before the fill and written back, every byte is as it was.
+        Mode(1);
+        Pattern();
+        std::vector<uint8_t> buf(700 * 3);
+        RdRect(100, y, 700, 3, buf.data());
+        EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 700, before.begin() + start));
+        EXPECT_TRUE(std::equal(buf.end() - 700, buf.end(), before.begin() + end - 700));
+        RepFRect(100, y, 700, 3, 0xEE);
+        WrRect(100, y, 700, 3, buf.data());
+        EXPECT_EQ(Changed(before), std::vector<uint32_t>{});
+    }
+}
+
+// A transfer that reaches the end of display memory stops there: a board that would
+// show bank 0 again must not have it written from below.
+TEST_F(PrimitivesTest, TransfersStopAtTheEndOfDisplayMemory) {
+    for (pc::BoardKind kind : {pc::BoardKind::vesa, pc::BoardKind::et4000}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Mode(1, kind);
+        Pattern();
+        auto before = Snapshot();
+        RepFRect(0, 479, 640, 2000, 1);  // whole lines
+        RepFRect(10, 479, 600, 2000, 2);
+        RepFRect(10, 479, 700, 2000, 3);  // rows wider than a line
+        RepVLine(5, 479, 2000, 4);
+        std::vector<uint8_t> big(1000 * 2000, 5);
+        WrRect(0, 479, 1000, 2000, big.data());
+        for (uint32_t a = 0; a < 479 * 640; ++a) ASSERT_EQ(at(a), before[a]) << a;
+        EXPECT_EQ(at(pc::board::memory_size - 1), 5);
+    }
+}
+
 TEST_F(PrimitivesTest, RunPastTheRightEdgeContinuesOnTheNextLine) {
     Mode(1);
     RepHLine(630, 10, 20, 8);

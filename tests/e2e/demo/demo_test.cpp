@@ -16,7 +16,7 @@
 #include "tests/vok/data/data_fixture.h"
 #include "dos/alloc.h"
 #include "pc/board/board.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "pc/settings.h"
 #include "vok/create.h"
 #include "vok/freemenu.h"

@@ -1,23 +1,12 @@
 #include "demo_run.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cstdio>
 
 namespace tour_test {
 
-DemoCopy::DemoCopy(const std::string& folder) {
-    char tmpl[] = "/tmp/vok-tour-XXXXXX";
-    scratch = fs::canonical(mkdtemp(tmpl));
-    dir = scratch / folder;
+DemoCopy::DemoCopy(const std::string& folder) : dir(scratch / folder) {
     fs::create_directories(dir.parent_path());
     fs::copy(DEMO_STAGE, dir, fs::copy_options::recursive);
-}
-
-DemoCopy::~DemoCopy() {
-    if (keep) std::fprintf(stderr, "the test's files are kept in %s\n", scratch.c_str());
-    else fs::remove_all(scratch);
 }
 
 fs::path DemoCopy::File(std::string dos_name) const {

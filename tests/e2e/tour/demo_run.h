@@ -6,17 +6,24 @@
 #include <string>
 
 #include "demo_screen.h"
-#include "process.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/scratch.h"
 
 namespace tour_test {
+using vok_test::Finish;
+using vok_test::Launch;
+using vok_test::Ran;
+using vok_test::ReadText;
+using vok_test::RunProgram;
+using vok_test::Start;
 
 struct DemoCopy {
-    fs::path scratch;  // removed with the object, unless `keep` is set
-    fs::path dir;      // the demo's folder with vok, boardstat and vmode
-    bool keep = false;
+    vok_test::ScratchDir files{"vok-tour"};  // removed with the object, unless files.keep is set
+    fs::path scratch = files.path;
+    fs::path dir;  // the demo's folder with vok, boardstat and vmode
     // The demo is copied into `folder`, a path below the scratch folder.
     explicit DemoCopy(const std::string& folder = "DEMO");
-    ~DemoCopy();
     // The demo's own files, read as the tests' oracle.
     Config ini() const { return ReadIni(dir / "VOK.INI"); }
     Font font() const { return ReadFont(dir / ini().texts.at("font_file")); }

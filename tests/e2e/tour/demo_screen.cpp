@@ -1,6 +1,5 @@
 #include "demo_screen.h"
 
-#include <gif_lib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "process.h"
+#include "support/files.h"
+#include "support/giflib.h"
 
 namespace tour_test {
 namespace {
@@ -49,22 +49,16 @@ struct Faults {
 
 Image ReadGif(const fs::path& path) {
     Image im;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif) return im;
-    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
-        const SavedImage& s = gif->SavedImages[0];
-        im.width = s.ImageDesc.Width;
-        im.height = s.ImageDesc.Height;
-        im.pixels.assign(s.RasterBits, s.RasterBits + static_cast<size_t>(im.width) * im.height);
-        ColorMapObject* map = s.ImageDesc.ColorMap ? s.ImageDesc.ColorMap : gif->SColorMap;
-        for (int i = 0; map && i < map->ColorCount && i < 256; ++i) {
-            im.palette[i * 3] = map->Colors[i].Red;
-            im.palette[i * 3 + 1] = map->Colors[i].Green;
-            im.palette[i * 3 + 2] = map->Colors[i].Blue;
-        }
+    vok_test::GiflibImage gif = vok_test::GiflibSlurp(vok_test::ReadBytes(path));
+    if (!gif.ok) return im;
+    im.width = gif.width;
+    im.height = gif.height;
+    im.pixels = std::move(gif.pixels);
+    for (size_t i = 0; i < gif.table.size() && i < 256; ++i) {
+        im.palette[i * 3] = gif.table[i].Red;
+        im.palette[i * 3 + 1] = gif.table[i].Green;
+        im.palette[i * 3 + 2] = gif.table[i].Blue;
     }
-    DGifCloseFile(gif, &error);
     return im;
 }
 
@@ -92,7 +86,7 @@ Font ReadFont(const fs::path& path) {
 
 Config ReadIni(const fs::path& path) {
     Config c;
-    std::istringstream in(ReadText(path));
+    std::istringstream in(vok_test::ReadText(path));
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || !std::isalpha(static_cast<unsigned char>(line[0]))) continue;
         size_t eq = line.find('=');
@@ -115,7 +109,7 @@ Config ReadIni(const fs::path& path) {
 
 Menu ReadMenu(const fs::path& path) {
     Menu m;
-    std::istringstream in(ReadText(path));
+    std::istringstream in(vok_test::ReadText(path));
     size_t longest = 0;
     for (std::string line; std::getline(in, line);) {
         std::string text, rest;
@@ -145,7 +139,7 @@ Menu ReadMenu(const fs::path& path) {
 
 std::vector<std::string> ReadLines(const fs::path& path) {
     std::vector<std::string> lines;
-    std::istringstream in(ReadText(path));
+    std::istringstream in(vok_test::ReadText(path));
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
 }

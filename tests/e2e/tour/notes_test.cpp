@@ -56,7 +56,7 @@ TEST(Notes, StayInsideAFolderWhoseNameHoldsBlanksQuotesAndShellCharacters) {
     fs::remove(script);
     for (const char* f : {"vok.out", "vok.err"}) fs::remove(demo.scratch / f);
     EXPECT_EQ(FilesOutside(demo.scratch, demo.dir), before);
-    if (HasFailure()) demo.keep = true;
+    if (HasFailure()) demo.files.keep = true;
 }
 }  // namespace
 }  // namespace tour_test

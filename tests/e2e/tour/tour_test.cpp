@@ -32,13 +32,13 @@ protected:
         backdrop_ = demo_->backdrop();
         Launch reporter;
         reporter.argv = {(demo_->dir / ini_.texts.at("status_prog")).string()};
-        Ran status = RunFor(demo_->scratch, reporter, 30);
+        Ran status = RunProgram(reporter, 30);
         std::istringstream line(status.out.substr(0, status.out.find('\n')));
         for (std::string f; std::getline(line, f, ',');) report_.fields.push_back(f);
     }
     static void TearDownTestSuite() { demo_.reset(); }
     void TearDown() override {
-        if (HasFailure()) demo_->keep = true;
+        if (HasFailure()) demo_->files.keep = true;
     }
 
     static Image Snap(const std::string& name) { return ReadPng(demo_->scratch / "tour" / name); }

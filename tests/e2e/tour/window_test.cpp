@@ -58,7 +58,7 @@ protected:
             kill(xvfb_, SIGTERM);
             Finish(xvfb_, 10);
         }
-        if (HasFailure()) demo_.keep = true;
+        if (HasFailure()) demo_.files.keep = true;
     }
 
     // An X client run on the server, to its end within the time given.
@@ -66,7 +66,7 @@ protected:
         Launch l;
         l.argv = std::move(argv);
         l.env = {{"DISPLAY", display_}};
-        return RunFor(demo_.scratch, l, seconds);
+        return RunProgram(l, seconds);
     }
 
     // Takes screenshots of the window until one matches the snapshot, each board pixel

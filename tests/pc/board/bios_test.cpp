@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "pc/farmem.h"
+#include "pc/rt/farmem.h"
 #include "pc/memory.h"
-#include "pc/regs.h"
+#include "pc/rt/regs.h"
 #include "support/board_fixture.h"
 
 namespace vok_test {

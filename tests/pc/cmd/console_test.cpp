@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 
 namespace {
 TEST(Console, PutchWritesEachCharacterToStandardOutputBellIncluded) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "pc/dosfs.h"
 #include "support/pc_fixture.h"
 

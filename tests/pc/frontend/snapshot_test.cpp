@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pc/devices.h"
-#include "pc/regs.h"
+#include "pc/rt/regs.h"
 #include "support/board_fixture.h"
 #include "support/png_read.h"
 

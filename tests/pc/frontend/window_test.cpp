@@ -7,7 +7,7 @@
 
 #include "pc/devices.h"
 #include "pc/frontend/window.h"
-#include "pc/regs.h"
+#include "pc/rt/regs.h"
 #include "support/board_fixture.h"
 
 namespace vok_test {

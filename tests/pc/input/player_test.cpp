@@ -2,7 +2,7 @@
 // order, in each kind of waiting loop, and snapshots show what came before them.
 #include <gtest/gtest.h>
 
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "pc/input/keys.h"
 #include "pc/input/service.h"
 #include "support/input_fixture.h"

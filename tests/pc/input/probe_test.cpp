@@ -2,12 +2,15 @@
 // the machine's record and play settings.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/scratch.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -19,66 +22,61 @@ struct Outcome {
 
 class Probe : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        char tmpl[] = "/tmp/vok-probe-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    vok_test::ScratchDir scratch_{"vok-probe"};
+    fs::path dir = scratch_.path;
 
     fs::path Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;
         return dir / name;
     }
-    static std::string Slurp(const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-    // Runs the probe with the given settings (NAME=value words) and script text.
-    Outcome Start(const std::string& settings, const std::string& script, const std::string& args = "") {
-        fs::path s = Write("script.txt", script);
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY VOKPC_DISPLAY=headless VOKPC_SCRIPT='" + s.string() +
-                          "' " + settings + " '" EVENT_PROBE "' " + args + " >'" + (dir / "out").string() +
-                          "' 2>'" + (dir / "err").string() + "'";
-        int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out"), Slurp(dir / "err")};
+    static std::string Slurp(const fs::path& p) { return vok_test::ReadText(p); }
+    // Runs the probe headless with the given settings and script text.
+    Outcome Start(const std::map<std::string, std::string>& settings, const std::string& script,
+                  const std::string& args = "") {
+        vok_test::Launch l{.argv = {EVENT_PROBE}, .env = settings};
+        if (!args.empty()) l.argv.push_back(args);
+        l.env["VOKPC_DISPLAY"] = "headless";
+        l.env["VOKPC_SCRIPT"] = Write("script.txt", script).string();
+        vok_test::Ran r = vok_test::RunProgram(l, 60);
+        EXPECT_TRUE(r.in_time) << "the probe did not end";
+        return {r.status, r.out, r.err};
     }
 };
 
 TEST_F(Probe, ScriptThatRunsOutEndsTheRunWithStatus3) {
-    Outcome r = Start("", "key a\nmoveto 10 10\n");
+    Outcome r = Start({}, "key a\nmoveto 10 10\n");
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "0 480 240 0061\n0 10 10 0000\n");
     EXPECT_NE(r.err.find("has run out while the program waits for input"), std::string::npos) << r.err;
 }
 
 TEST_F(Probe, ScriptEndingTheProgramEndsNormally) {
-    Outcome r = Start("", "click 1 2\nkey Esc\n");
+    Outcome r = Start({}, "click 1 2\nkey Esc\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "0 1 2 0000\n1 1 2 0000\n0 1 2 001B\n");
 }
 
 TEST_F(Probe, SnapLandsBesideTheScript) {
-    Outcome r = Start("", "key a\nsnap first.png\nkey Esc\n");
+    Outcome r = Start({}, "key a\nsnap first.png\nkey Esc\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Slurp(dir / "first.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 TEST_F(Probe, BadScriptLineIsRefusedAtStart) {
-    Outcome r = Start("", "key a\n# fine\nclick 1\nkey b\n");
+    Outcome r = Start({}, "key a\n# fine\nclick 1\nkey b\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("line 3: click takes 2 arguments"), std::string::npos) << r.err;
 }
 
 TEST_F(Probe, WithoutADriverOnlyKeysCount) {
-    Outcome r = Start("VOKPC_MOUSE=0", "moveto 100 100\npress left\nkey F1\nrelease left\nmove 3 3\nkey A\nkey Esc\n");
+    Outcome r = Start({{"VOKPC_MOUSE", "0"}}, "moveto 100 100\npress left\nkey F1\nrelease left\nmove 3 3\nkey A\nkey Esc\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "0 0 0 FF3B\n0 0 0 0041\n0 0 0 001B\n");
 }
 
 TEST_F(Probe, KeyboardLoop) {
-    Outcome r = Start("", "key Home\nclick 4 4\ntype ab\nkey Esc\n", "keys");
+    Outcome r = Start({}, "key Home\nclick 4 4\ntype ab\nkey Esc\n", "keys");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "0\n71\n97\n98\n27\n");
 }
@@ -88,19 +86,19 @@ TEST_F(Probe, RecordedSessionPlaysBackTheSame) {
         "moveto 600 20\nclick 100 400\nkey Down\ntype vok\npress right\nmove -50 -50\nrelease right\n"
         "key Alt+M\nmove 1000 0\nkey F2\n";
     fs::path rec = dir / "session.evt";
-    Outcome first = Start("VOKPC_RECORD='" + rec.string() + "'", script);
+    Outcome first = Start({{"VOKPC_RECORD", rec.string()}}, script);
     EXPECT_EQ(first.status, 3) << first.err;
     ASSERT_EQ(fs::file_size(rec) % 8, 0u);
     EXPECT_EQ(fs::file_size(rec) / 8, 13u);
 
     // Played back with no happenings of its own, until the file is used up.
-    Outcome again = Start("VOKPC_PLAY='" + rec.string() + "'", "");
+    Outcome again = Start({{"VOKPC_PLAY", rec.string()}}, "");
     EXPECT_EQ(again.status, 3) << again.err;
     EXPECT_EQ(again.out, first.out);
 }
 
 TEST_F(Probe, PlayFileThatCannotBeReadIsRefused) {
-    Outcome r = Start("VOKPC_PLAY='" + (dir / "missing.evt").string() + "'", "key a\n");
+    Outcome r = Start({{"VOKPC_PLAY", (dir / "missing.evt").string()}}, "key a\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("VOKPC_PLAY"), std::string::npos) << r.err;
 }
@@ -127,29 +125,28 @@ TEST_F(Probe, PlayAndRecordFilesThatAreNoEventFilesAreRefusedByName) {
         {"VOKPC_RECORD", dir / "zero"},
     };
     for (const auto& c : cases) {
-        Outcome r = Start(std::string(c.variable) + "='" + c.file.string() + "'", "key a\n");
+        Outcome r = Start({{c.variable, c.file.string()}}, "key a\n");
         EXPECT_EQ(r.status, 2) << c.file;
         EXPECT_EQ(r.out, "") << c.file;
         EXPECT_NE(r.err.find(std::string(c.variable) + "='" + c.file.string() + "'"), std::string::npos) << r.err;
     }
     EXPECT_EQ(Slurp(dir / "text.txt"), "key a\nkey b\n");
     // An empty record holds no event: it plays as nothing.
-    Outcome empty = Start("VOKPC_PLAY='" + Write("empty.evt", "").string() + "'", "key a\nkey Esc\n");
+    Outcome empty = Start({{"VOKPC_PLAY", Write("empty.evt", "").string()}}, "key a\nkey Esc\n");
     EXPECT_EQ(empty.status, 0) << empty.err;
 }
 
 TEST_F(Probe, RecordingOverThePlayFileIsRefused) {
     fs::path f = Write("session.evt", std::string(8, '\0'));
-    Outcome r = Start("VOKPC_PLAY='" + f.string() + "' VOKPC_RECORD='" + (dir / "." / "session.evt").string() + "'",
+    Outcome r = Start({{"VOKPC_PLAY", f.string()}, {"VOKPC_RECORD", (dir / "." / "session.evt").string()}},
                       "key a\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(fs::file_size(f), 8u);
 }
 
 TEST_F(Probe, UnreadableScriptIsRefused) {
-    std::string cmd = "env VOKPC_DISPLAY=headless VOKPC_SCRIPT='" + (dir / "none.txt").string() + "' '" EVENT_PROBE
-                      "' >/dev/null 2>&1";
-    int raw = std::system(cmd.c_str());
-    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    vok_test::Launch l{.argv = {EVENT_PROBE},
+                       .env = {{"VOKPC_DISPLAY", "headless"}, {"VOKPC_SCRIPT", (dir / "none.txt").string()}}};
+    EXPECT_EQ(vok_test::RunProgram(l, 60).status, 2);
 }
 }  // namespace

@@ -63,7 +63,7 @@ TEST(VokcheckAgrees, EntriesShownAreThoseTheShellReads) {
         ++menus;
         SCOPED_TRACE(c.name);
         Folder folder(c.key_lines, c.files, c.extra_ini);
-        tools_test::RunResult r = RunVokcheck("--tree " + folder.path());
+        Result r = RunVokcheck({"--tree", folder.path()});
         EXPECT_EQ(Labels(r.output), ShellTree(folder.path())) << r.output;
     }
     EXPECT_GT(menus, 10);  // the table's menu cases were found
@@ -73,7 +73,7 @@ TEST(VokcheckAgrees, EachEntryIsPlacedOnItsLine) {
     Folder folder({}, {{"MAIN.MNU", "LABEL \"Main\"\nENTRY \"List folder\", LIST.HLP\n    CALL ls\nENTRY \"Date\"\n"
                                     "    CALL date\nEND\nSUBMENU \"More\", , , SUB.MNU\n"},
                        {"SUB.MNU", "\nENTRY \"Inner\"\n    EXIT\nEND\n"}});
-    EXPECT_EQ(RunVokcheck("--tree " + folder.path()).output,
+    EXPECT_EQ(RunVokcheck({"--tree", folder.path()}).output,
               "MAIN.MNU:2: \"List folder\"\n"
               "MAIN.MNU:7: \"More\"\n"
               "  SUB.MNU:2: \"Inner\"\n");

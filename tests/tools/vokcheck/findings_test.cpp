@@ -15,7 +15,7 @@ class BrokenConfig : public ::testing::TestWithParam<Case> {};
 TEST_P(BrokenConfig, ReportsEachMistakeAtItsPlace) {
     const Case& c = GetParam();
     Folder folder(c.key_lines, c.files, c.extra_ini);
-    tools_test::RunResult r = RunVokcheck(folder.path());
+    Result r = RunVokcheck({folder.path()});
     SCOPED_TRACE(r.output);
     EXPECT_EQ(r.status, c.status);
     std::vector<std::string> places = Places(r.output);
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Vokcheck, BrokenConfig, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VokcheckFolder, TheStagedDemoIsClean) {
-    tools_test::RunResult r = RunVokcheck(DEMO_STAGE);
+    Result r = RunVokcheck({DEMO_STAGE});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("0 errors, 0 warnings"), std::string::npos) << r.output;
 }
@@ -46,15 +46,15 @@ TEST(VokcheckFolder, TheStagedDemoIsClean) {
 TEST(VokcheckFolder, ExitStatusTwoWhenTheFolderCannotBeRead) {
     Folder no_ini({}, {{"VOK.INI", REMOVE}});
     Folder ini_is_folder({}, {{"VOK.INI", REMOVE}, {"VOK.INI/x", ""}});
-    for (const std::string& args : {no_ini.path(), ini_is_folder.path(), no_ini.path() + "/no-such-folder",
-                                    std::string("--no-such-option ") + no_ini.path(), no_ini.path() + " " + no_ini.path()})
-        EXPECT_EQ(RunVokcheck(args).status, 2) << args;
+    const std::vector<std::vector<std::string>> cases = {
+        {no_ini.path()}, {ini_is_folder.path()}, {no_ini.path() + "/no-such-folder"},
+        {"--no-such-option", no_ini.path()}, {no_ini.path(), no_ini.path()}};
+    for (const auto& args : cases) EXPECT_EQ(RunVokcheck(args).status, 2) << args[0];
 }
 
 TEST(VokcheckFolder, DefaultsToTheCurrentFolder) {
     Folder folder({}, {{"MAIN.MNU", REMOVE}});
-    tools_test::RunResult r =
-        tools_test::RunCommand("cd '" + folder.path() + "' && " + std::string(VOKCHECK_PATH) + " 2>&1");
+    Result r = RunVokcheck({}, folder.dir.path);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(Places(r.output), std::vector<std::string>{"VOK.INI:21:18: error"});
 }
@@ -62,8 +62,8 @@ TEST(VokcheckFolder, DefaultsToTheCurrentFolder) {
 TEST(VokcheckJson, HoldsTheSameFindings) {
     Folder folder({{"window_frame", "window_frame = 300, 0, 0"}},
                   {{"MAIN.MNU", "ENTRY \"Gr\xC3\xBC\xC3\x9F" "e\"\n    CALL no-such-program-vok\nEND\n"}});
-    tools_test::RunResult text = RunVokcheck(folder.path());
-    tools_test::RunResult json = RunVokcheck("--format=json " + folder.path());
+    Result text = RunVokcheck({folder.path()});
+    Result json = RunVokcheck({"--format=json", folder.path()});
     EXPECT_EQ(json.status, text.status);
     std::vector<std::string> from_json;
     std::regex item(R"re(\{"file": "([^"]*)", "line": (\d+), "column": (\d+), "severity": "(\w+)", "message": "((?:[^"\\]|\\.)*)"\})re");

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/run.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/scratch.h"
 
 namespace vokcheck_test {
 
@@ -66,7 +68,7 @@ inline const char* MAIN_MENU =
 constexpr const char* REMOVE = "\x01remove";
 
 struct Folder {
-    tools_test::ScratchDir dir;
+    vok_test::ScratchDir dir{"vokcheck"};
 
     // key_lines: a key's whole line (an empty text leaves the line blank); files: a file's
     // content, or REMOVE.
@@ -99,8 +101,18 @@ struct Folder {
     std::string path() const { return dir.path.string(); }
 };
 
-inline tools_test::RunResult RunVokcheck(const std::string& args) {
-    return tools_test::RunCommand(std::string("timeout 60 ") + VOKCHECK_PATH + " " + args + " 2>/dev/null");
+struct Result {
+    int status;          // exit status; -1 when it did not end in time or by itself
+    std::string output;  // standard output
+};
+
+inline Result RunVokcheck(const std::vector<std::string>& args, const std::filesystem::path& cwd = {}) {
+    vok_test::Launch l;
+    l.argv = {VOKCHECK_PATH};
+    l.argv.insert(l.argv.end(), args.begin(), args.end());
+    l.cwd = cwd;
+    vok_test::Ran r = vok_test::RunProgram(l, 60);
+    return {r.in_time ? r.status : -1, r.out};
 }
 
 // "FILE:LINE:COLUMN: severity" of each finding line, in output order.

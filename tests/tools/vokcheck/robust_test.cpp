@@ -14,7 +14,7 @@ std::map<std::string, std::string> Contents(const std::filesystem::path& dir) {
     std::map<std::string, std::string> all;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
         std::string kind = e.is_symlink() ? "link" : e.is_regular_file() ? "file" : "other";
-        all[e.path().string()] = kind + (e.is_regular_file() && !e.is_symlink() ? ":" + tools_test::ReadText(e.path()) : "");
+        all[e.path().string()] = kind + (e.is_regular_file() && !e.is_symlink() ? ":" + vok_test::ReadText(e.path()) : "");
     }
     return all;
 }
@@ -27,8 +27,8 @@ TEST(VokcheckRobust, DevicesFifosAndFoldersAreNamedNotOpened) {
     ASSERT_EQ(mkfifo((folder.dir.path / "PIPE.MNU").c_str(), 0644), 0);
     std::filesystem::create_directory(folder.dir.path / "HELPDIR");
     std::filesystem::create_symlink("/dev/zero", folder.dir.path / "ZERO.FNT");
-    tools_test::RunResult r = RunVokcheck(folder.path());
-    ASSERT_EQ(r.status, 1) << r.output;  // not the deadline's 124
+    Result r = RunVokcheck({folder.path()});
+    ASSERT_EQ(r.status, 1) << r.output;  // it ended, in time
     EXPECT_EQ(Places(r.output), (std::vector<std::string>{"VOK.INI:23:13: error", "MAIN.MNU:1:12: error",
                                                            "MAIN.MNU:1:22: error", "MAIN.MNU:2:13: warning",
                                                            "MAIN.MNU:4:18: error"}))
@@ -44,7 +44,7 @@ TEST(VokcheckRobust, ChangesNoFileAndStartsNoProgram) {
                        {"MAIN.MNU", "ENTRY \"Run\"\n    CALL %Exe_Path\\STATUS > %Exe_Path\\OUT.TXT\n"
                                     "    DISPLAY OUT.TXT\nEND\n"}});
     auto before = Contents(folder.dir.path);
-    tools_test::RunResult r = RunVokcheck(folder.path());
+    Result r = RunVokcheck({folder.path()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(Contents(folder.dir.path), before);
     EXPECT_FALSE(std::filesystem::exists(folder.dir.path / "RAN"));

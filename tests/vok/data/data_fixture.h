@@ -14,9 +14,7 @@ class DataFixture : public PcFixture {
 protected:
     std::string exe_dir = "D:";
 
-    // May be called again inside a test for a fresh machine; the old scratch folder goes.
     void SetUpPc(uint32_t memory = 655360) {
-        if (!scratch.empty()) std::filesystem::remove_all(scratch);
         PcFixture::SetUpPc(memory);
         ClearGlobals();
         SetExeDir("D:");

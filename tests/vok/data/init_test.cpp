@@ -19,25 +19,25 @@ struct Key {
     void* target;
 };
 const Key kKeys[] = {
-    {"main_menu_pos", 5, &vok_pos[0]},       {"help_window_pos", 5, &vok_pos[1]},
-    {"board_status_pos", 5, &vok_pos[2]},    {"headline_pos", 5, &vok_pos[3]},
-    {"key_desc_pos", 5, &vok_pos[4]},        {"query_pos", 5, &vok_pos[5]},
-    {"default_background", 4, &vok_rgb[0]},  {"help_text", 4, &vok_rgb[1]},
-    {"window_active_text", 4, &vok_rgb[2]},  {"window_inactive_text", 4, &vok_rgb[3]},
-    {"window_background", 4, &vok_rgb[4]},   {"window_frame", 4, &vok_rgb[5]},
-    {"window_border", 4, &vok_rgb[6]},       {"window_shadow", 4, &vok_rgb[7]},
-    {"cursor_foreground", 4, &vok_rgb[8]},   {"cursor_background", 4, &vok_rgb[9]},
-    {"headline_color", 4, &vok_rgb[10]},     {"key_desc_color", 4, &vok_rgb[11]},
-    {"status_prog", 1, &vok_str[2]},         {"vmode_prog", 1, &vok_str[3]},
-    {"main_menu_file", 1, &vok_str[4]},      {"gif_image", 1, &vok_str[5]},
-    {"font_file", 1, &vok_str[6]},           {"invalid_number", 2, &vok_str[7]},
-    {"invalid_path", 2, &vok_str[8]},        {"invalid_file_name", 2, &vok_str[9]},
-    {"switch_defs", 2, &vok_str[10]},        {"monitor_mode", 2, &vok_str[11]},
-    {"transfer_mode", 2, &vok_str[12]},      {"video_mode", 2, &vok_str[13]},
-    {"vmode_status", 2, &vok_str[14]},       {"bios_rev", 2, &vok_str[15]},
-    {"memory_size", 2, &vok_str[16]},        {"on", 2, &vok_str[17]},
-    {"off", 2, &vok_str[18]},                {"headline_text", 2, &vok_str[19]},
-    {"key_desc_text", 2, &vok_str[20]},
+    {"main_menu_pos", KEY_POSITION, &vok_pos[0]},     {"help_window_pos", KEY_POSITION, &vok_pos[1]},
+    {"board_status_pos", KEY_POSITION, &vok_pos[2]},  {"headline_pos", KEY_POSITION, &vok_pos[3]},
+    {"key_desc_pos", KEY_POSITION, &vok_pos[4]},      {"query_pos", KEY_POSITION, &vok_pos[5]},
+    {"default_background", KEY_COLOR, &vok_rgb[0]},   {"help_text", KEY_COLOR, &vok_rgb[1]},
+    {"window_active_text", KEY_COLOR, &vok_rgb[2]},   {"window_inactive_text", KEY_COLOR, &vok_rgb[3]},
+    {"window_background", KEY_COLOR, &vok_rgb[4]},    {"window_frame", KEY_COLOR, &vok_rgb[5]},
+    {"window_border", KEY_COLOR, &vok_rgb[6]},        {"window_shadow", KEY_COLOR, &vok_rgb[7]},
+    {"cursor_foreground", KEY_COLOR, &vok_rgb[8]},    {"cursor_background", KEY_COLOR, &vok_rgb[9]},
+    {"headline_color", KEY_COLOR, &vok_rgb[10]},      {"key_desc_color", KEY_COLOR, &vok_rgb[11]},
+    {"status_prog", KEY_WORD, &vok_str[2]},           {"vmode_prog", KEY_WORD, &vok_str[3]},
+    {"main_menu_file", KEY_WORD, &vok_str[4]},        {"gif_image", KEY_WORD, &vok_str[5]},
+    {"font_file", KEY_WORD, &vok_str[6]},             {"invalid_number", KEY_QUOTED, &vok_str[7]},
+    {"invalid_path", KEY_QUOTED, &vok_str[8]},        {"invalid_file_name", KEY_QUOTED, &vok_str[9]},
+    {"switch_defs", KEY_QUOTED, &vok_str[10]},        {"monitor_mode", KEY_QUOTED, &vok_str[11]},
+    {"transfer_mode", KEY_QUOTED, &vok_str[12]},      {"video_mode", KEY_QUOTED, &vok_str[13]},
+    {"vmode_status", KEY_QUOTED, &vok_str[14]},       {"bios_rev", KEY_QUOTED, &vok_str[15]},
+    {"memory_size", KEY_QUOTED, &vok_str[16]},        {"on", KEY_QUOTED, &vok_str[17]},
+    {"off", KEY_QUOTED, &vok_str[18]},                {"headline_text", KEY_QUOTED, &vok_str[19]},
+    {"key_desc_text", KEY_QUOTED, &vok_str[20]},
 };
 constexpr int kNumKeys = sizeof kKeys / sizeof kKeys[0];
 
@@ -52,9 +52,9 @@ std::string KeyLine(int i, int salt = 0) {
     const Key& k = kKeys[i];
     std::string n = k.name, v = std::to_string(i + salt);
     switch (k.kind) {
-        case 5: return n + " = " + v + ", " + std::to_string(i + salt + 100) + "\n";
-        case 4: return n + " = " + v + ", " + std::to_string(i + salt + 1) + ", " + std::to_string(i + salt + 2) + "\n";
-        case 1: return n + " = WORD" + v + "\n";
+        case KEY_POSITION: return n + " = " + v + ", " + std::to_string(i + salt + 100) + "\n";
+        case KEY_COLOR: return n + " = " + v + ", " + std::to_string(i + salt + 1) + ", " + std::to_string(i + salt + 2) + "\n";
+        case KEY_WORD: return n + " = WORD" + v + "\n";
         default: return n + " = \"Text " + v + "\"\n";
     }
 }
@@ -63,20 +63,20 @@ void ExpectStored(int i, int salt = 0) {
     const Key& k = kKeys[i];
     int v = i + salt;
     switch (k.kind) {
-        case 5: {
+        case KEY_POSITION: {
             auto* p = static_cast<Position*>(k.target);
             EXPECT_EQ(p->x, v) << k.name;
             EXPECT_EQ(p->y, v + 100) << k.name;
             break;
         }
-        case 4: {
+        case KEY_COLOR: {
             auto* c = static_cast<ColorSpec*>(k.target);
             EXPECT_EQ(c->red, v) << k.name;
             EXPECT_EQ(c->green, v + 1) << k.name;
             EXPECT_EQ(c->blue, v + 2) << k.name;
             break;
         }
-        case 1: EXPECT_EQ(Text(*static_cast<char**>(k.target)), Text(("WORD" + std::to_string(v)).c_str())); break;
+        case KEY_WORD: EXPECT_EQ(Text(*static_cast<char**>(k.target)), Text(("WORD" + std::to_string(v)).c_str())); break;
         default: EXPECT_EQ(Text(*static_cast<char**>(k.target)), Text(("Text " + std::to_string(v)).c_str()));
     }
 }
@@ -206,7 +206,7 @@ TEST_F(Init, NumbersComeFromTheArgumentsAfterTheFirstSeparator) {
         EXPECT_EQ(ok, 1) << c.line;
         EXPECT_EQ(printed, "");
         const Key& k = kKeys[KeyIndex(c.key)];
-        if (k.kind == 5) {
+        if (k.kind == KEY_POSITION) {
             auto* p = static_cast<Position*>(k.target);
             EXPECT_EQ(p->x, c.a) << c.line;
             EXPECT_EQ(p->y, c.b) << c.line;

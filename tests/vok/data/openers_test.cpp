@@ -2,7 +2,7 @@
 #include <string>
 
 #include "data_fixture.h"
-#include "pc/crt.h"
+#include "pc/rt/crt.h"
 #include "vok/menufile.h"
 
 namespace {

@@ -44,7 +44,6 @@ TEST_F(SaveRectTest, ARectangleTooLargeForOneBlockGivesNone) {
 }
 
 TEST_F(SaveRectTest, NoMemoryGivesNone) {
-    std::filesystem::remove_all(scratch);
     SetUpPc(0x500 + 32);  // room for the record only
     SetUpBoard();
     ASSERT_EQ(InitVga(1, 1), 1);

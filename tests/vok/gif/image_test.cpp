@@ -14,7 +14,7 @@
 #include "dos/alloc.h"
 #include "pc/memory.h"
 #include "support/board_fixture.h"
-#include "tests/vok/gif/giflib_io.h"
+#include "support/giflib.h"
 #include "tests/vok/gif/lzw_writer.h"
 #include "vok/globals.h"
 #include "vok/image.h"

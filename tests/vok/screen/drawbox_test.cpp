@@ -199,23 +199,24 @@ TEST_F(DrawBoxTest, NoMemoryForALaterStripKeepsWhatWasSaved) {
     for (void* p : hog) FreeMem(p);
 }
 
-TEST_F(DrawBoxTest, WindowsThatDoNotFitOnTheScreenAreNotDrawn) {
+TEST_F(DrawBoxTest, WindowsThatCannotBePlacedAreNotDrawn) {
     FillRandom(8);
     std::vector<uint8_t> before = Memory();
     struct Case {
         int16_t cw, ch, x, y, w, h;
     };
-    for (Case c : {// The outer ring one pixel past an edge: left, top, right, bottom.
-                   Case{8, 16, 0, 5, 10, 3}, Case{8, 16, 5, 0, 10, 3}, Case{1, 1, 6, 6, 626, 10},
-                   Case{1, 1, 6, 6, 10, 466},
-                   // Beyond the screen, far too large to save, negative sizes, sizes that
-                   // overflow 16-bit pixel arithmetic.
+    for (Case c : {// The saved area starts one pixel left of or above the screen, or just
+                   // past its right or bottom edge.
+                   Case{8, 16, 0, 5, 10, 3}, Case{8, 16, 5, 0, 10, 3}, Case{1, 1, 5, 6, 10, 3},
+                   Case{1, 1, 6, 5, 10, 3}, Case{1, 1, 646, 6, 2, 2}, Case{1, 1, 6, 486, 2, 2},
+                   // Far off, negative sizes, sizes that overflow 16-bit pixel arithmetic.
                    Case{8, 16, -3, 5, 10, 3}, Case{8, 16, 81, 5, 2, 2}, Case{8, 16, 5, 31, 2, 2},
-                   Case{8, 16, 79, 29, 2000, 100}, Case{1, 1, 6, 6, 32000, 32000}, Case{8, 16, 5, 5, -1, 3},
-                   Case{8, 16, 5, 5, 3, -1}, Case{8, 16, 1, 1, 5000, 1}}) {
+                   Case{8, 16, 5, 5, -1, 3}, Case{8, 16, 5, 5, 3, -1}, Case{8, 16, 1, 1, 5000, 1},
+                   Case{8, 16, 1, 1, 1, 3000}, Case{1, 1, 6, 6, 32753, 1}}) {
         char_width = c.cw;
         char_height = c.ch;
         Position pos{c.x, c.y};
+        EXPECT_EQ(CanPlaceBox(&pos, c.w, c.h), 0);
         EXPECT_EQ(DrawBox(&pos, c.w, c.h), nullptr)
             << c.cw << "x" << c.ch << " font, window at " << c.x << ", " << c.y << ", " << c.w << "x" << c.h;
         EXPECT_EQ(Changed(before), -1);

@@ -103,11 +103,10 @@ TEST_F(HelpFileTest, NoWindowWhenTheFileOrThePlaceIsMissing) {
         const char* file;
         Position pos;
     };
-    // Missing file; frame left of the screen; one pixel past the right edge; bottom
-    // below the screen; no room above for any line; a position far off.
-    for (Case c : {Case{"NOSUCH.TXT", {1, 27}}, Case{"HELP.TXT", {0, 27}}, Case{"HELP.TXT", {2, 27}},
-                   Case{"HELP.TXT", {1, 29}}, Case{"HELP.TXT", {1, 0}}, Case{"HELP.TXT", {-5, -5}},
-                   Case{"HELP.TXT", {200, 300}}}) {
+    // Missing file; frame left of the screen; saved area starting below the screen; no
+    // room above for any line; positions far off.
+    for (Case c : {Case{"NOSUCH.TXT", {1, 27}}, Case{"HELP.TXT", {0, 27}}, Case{"HELP.TXT", {1, 32}},
+                   Case{"HELP.TXT", {1, 0}}, Case{"HELP.TXT", {-5, -5}}, Case{"HELP.TXT", {200, 300}}}) {
         EXPECT_EQ(DispHelpFile(&c.pos, c.file), nullptr) << c.file << " at " << c.pos.x << ", " << c.pos.y;
         EXPECT_EQ(Changed(before), -1);
     }

@@ -1,4 +1,6 @@
 // Taking windows away: whatever was drawn, display memory comes back byte for byte.
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -34,27 +36,55 @@ protected:
 
 int Rand(std::mt19937& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 
-TEST_F(RestoreTest, AnyWindowDrawnAndRemovedLeavesDisplayMemoryAsItWas) {
+// The first offset of display memory outside [lo, hi) that differs from `before`, or -1.
+long ChangedOutside(const std::vector<uint8_t>& before, long lo, long hi) {
+    const uint8_t* now = pc::board::memory();
+    const long n = static_cast<long>(before.size());
+    lo = std::clamp(lo, 0L, n);
+    hi = std::clamp(hi, lo, n);
+    for (auto [from, to] : {std::pair{0L, lo}, std::pair{hi, n}})
+        if (std::memcmp(now + from, before.data() + from, static_cast<size_t>(to - from)) != 0)
+            for (long i = from; i < to; ++i)
+                if (now[i] != before[i]) return i;
+    return -1;
+}
+
+TEST_F(RestoreTest, AnyWindowDrawnAndRemovedLeavesTheScreenAsItWas) {
     std::mt19937 rng(1993);
     FillRandom(1);
-    const std::vector<uint8_t> before = Memory();
 
-    // Positions run past every edge of the screen; sizes from nothing to beyond it.
+    // Positions from off the left and top edges to past the right and bottom ones;
+    // sizes from nothing to wider and taller than the screen. A window draws nothing
+    // outside its saved area; once it is off the screen is as it was, and only below
+    // the screen may its saved area still hold what it drew there.
     int drawn = 0;
+    std::vector<uint8_t> before;
     for (int iter = 0; iter < 1000; ++iter) {
         UseFont(iter % 2);
-        const int cols = 640 / char_width, rows = 480 / char_height;
-        Position pos{static_cast<int16_t>(Rand(rng, -1, cols)), static_cast<int16_t>(Rand(rng, -1, rows))};
-        int16_t w = static_cast<int16_t>(Rand(rng, 0, cols - pos.x + 1));
-        int16_t h = static_cast<int16_t>(Rand(rng, 0, rows - pos.y + 1));
+        const int cw = char_width, ch = char_height;
+        const int cols = 640 / cw, rows = 480 / ch;
+        Position pos{static_cast<int16_t>(Rand(rng, -1, cols + 1)), static_cast<int16_t>(Rand(rng, -1, rows + 1))};
+        int16_t w = static_cast<int16_t>(Rand(rng, 0, cols + 4));
+        int16_t h = static_cast<int16_t>(Rand(rng, 0, rows + 4));
+        const long x = cw * pos.x - 6, y = ch * pos.y - 6, dx = cw * w + 15, dy = ch * h + 15;
+        const long lo = y * 640 + x, hi = (y + dy - 1) * 640 + x + dx;
+        before.assign(pc::board::memory(), pc::board::memory() + pc::board::memory_size);
+        const std::string what = "window at " + std::to_string(pos.x) + ", " + std::to_string(pos.y) + ", " +
+                                 std::to_string(w) + "x" + std::to_string(h) + ", font " + std::to_string(iter % 2);
+
         SaveRect* saved = DrawBox(&pos, w, h);
-        drawn += saved != nullptr;
+        if (saved) {
+            ++drawn;
+            ASSERT_EQ(ChangedOutside(before, lo, hi), -1) << what;
+        } else {
+            ASSERT_EQ(Changed(before), -1) << what << " was refused";
+        }
         RestoreScreen(saved);
         FreeSaveRectList(saved);
-        ASSERT_EQ(Changed(before), -1)
-            << "window at " << pos.x << ", " << pos.y << ", " << w << "x" << h << ", font " << iter % 2;
+        ASSERT_EQ(ScreenChanged(before), -1) << what;
+        ASSERT_EQ(ChangedOutside(before, std::max(lo, 640L * 480), hi), -1) << what;
     }
-    EXPECT_GT(drawn, 400);  // most of them fit
+    EXPECT_GT(drawn, 600);  // most of them start on the screen
 }
 
 TEST_F(RestoreTest, StackedWindowsMenusAndHelpWindowsComeOffInReverseOrder) {
@@ -112,7 +142,7 @@ TEST_F(RestoreTest, StackedWindowsMenusAndHelpWindowsComeOffInReverseOrder) {
             RestoreScreen(*it);
             FreeSaveRectList(*it);
         }
-        ASSERT_EQ(Changed(before), -1) << "iteration " << iter;
+        ASSERT_EQ(ScreenChanged(before), -1) << "iteration " << iter;
     }
 }
 

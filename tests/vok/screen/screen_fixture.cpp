@@ -80,6 +80,16 @@ long ScreenFixture::Changed(const std::vector<uint8_t>& before) const {
     return n == pc::board::memory_size ? -1 : static_cast<long>(n);
 }
 
+long ScreenFixture::ScreenChanged(const std::vector<uint8_t>& before) const {
+    const size_t n = 640 * 480;
+    if (before.size() < n) return 0;
+    const uint8_t* now = vram();
+    if (std::memcmp(now, before.data(), n) != 0)
+        for (size_t i = 0; i < n; ++i)
+            if (now[i] != before[i]) return static_cast<long>(i);
+    return -1;
+}
+
 void ScreenFixture::ExpectCell(int col, int row, unsigned char c, uint8_t fg, uint8_t bg) const {
     int x0 = col * char_width, y0 = row * char_height;
     for (int py = 0; py < char_height; ++py)

@@ -41,6 +41,9 @@ protected:
     std::vector<uint8_t> Memory() const;  // all of display memory
     // The first offset at which display memory differs from `before`, or -1.
     long Changed(const std::vector<uint8_t>& before) const;
+    // The same over the visible screen alone: what lies below it in display memory is
+    // never shown.
+    long ScreenChanged(const std::vector<uint8_t>& before) const;
 
     // Every pixel of the cell (col, row) shows the glyph of code c: set bits fg,
     // clear bits bg.

@@ -13,6 +13,8 @@
 
 #include "pc/boot.h"
 #include "pc/memory.h"
+#include "support/scratch.h"
+#include "support/test_config.h"
 
 // The shell's file-local loop and start-up, compiled into this test.
 #include "vok/vok.cpp"
@@ -47,13 +49,6 @@ void WriteBackground(const fs::path& p) {
     GifFreeMapObject(map);
 }
 
-std::string TestFont() {
-    std::string f = {'\xAA', '\x55', 8, 0, 16, 0, 0, 0};
-    for (int c = 0; c < 256; ++c)
-        for (int row = 0; row < 16; ++row) f += (c > ' ' && c < 127 && row >= 2 && row <= 13) ? '\x7E' : '\0';
-    return f;
-}
-
 std::vector<uint8_t> Screen() {
     std::vector<uint8_t> s(static_cast<size_t>(scr_dx) * scr_dy);
     for (int y = 0; y < scr_dy; ++y) RdHLine(0, static_cast<uint16_t>(y), static_cast<uint16_t>(scr_dx), &s[y * scr_dx]);
@@ -69,26 +64,14 @@ size_t Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 std::string Click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
 
 TEST(ShellInProcess, AfterEveryMenuAndWindowClosedTheScreenAndMemoryAreAsBefore) {
-    char tmpl[] = "/tmp/vok-restore-XXXXXX";
-    fs::path scratch = fs::canonical(mkdtemp(tmpl));
+    vok_test::ScratchDir scratch_dir("vok-restore");
+    const fs::path& scratch = scratch_dir.path;
     fs::path dir = scratch / "VOK";
     fs::create_directories(dir);
     WriteBackground(dir / "BACK.GIF");
-    WriteFile(dir / "TEST.FNT", TestFont());
-    WriteFile(dir / "VOK.INI",
-              "main_menu_pos = 2, 3\nhelp_window_pos = 1, 27\nboard_status_pos = 1, 10\nheadline_pos = 1, 0\n"
-              "key_desc_pos = 1, 29\nquery_pos = 1, 20\ndefault_background = 0, 0, 128\n"
-              "help_text = 255, 255, 0\nwindow_active_text = 255, 255, 255\n"
-              "window_inactive_text = 128, 128, 128\nwindow_background = 0, 0, 255\n"
-              "window_frame = 200, 200, 200\nwindow_border = 100, 100, 100\nwindow_shadow = 0, 0, 0\n"
-              "cursor_foreground = 255, 0, 0\ncursor_background = 0, 255, 0\nheadline_color = 255, 128, 0\n"
-              "key_desc_color = 0, 255, 255\nstatus_prog = NOSTATUS.EXE\nvmode_prog = NOVMODE.EXE\n"
-              "main_menu_file = MAIN.MNU\ngif_image = BACK.GIF\nfont_file = TEST.FNT\n"
-              "invalid_number = \"Not a number\"\ninvalid_path = \"No such path\"\n"
-              "invalid_file_name = \"Not a file name\"\nswitch_defs = \"Switches\"\nmonitor_mode = \"M: \"\n"
-              "transfer_mode = \"T: \"\nvideo_mode = \"V: \"\nvmode_status = \"S: \"\nbios_rev = \"B: \"\n"
-              "memory_size = \"R: \"\non = \"ON\"\noff = \"OFF\"\nheadline_text = \"Test shell\"\n"
-              "key_desc_text = \"Keys\"\n");
+    // No status or mode program: the run stays in this process.
+    vok_test::Ini ini = vok_test::With(vok_test::DefaultIni(), "status_prog", "status_prog = NOSTATUS.EXE");
+    vok_test::WriteConfig(dir, vok_test::With(ini, "vmode_prog", "vmode_prog = NOVMODE.EXE"));
     WriteFile(dir / "MAIN.MNU",
               "LABEL \"Main\"\n"
               "ENTRY \"Alpha\", A.HLP, A1.HLP\n"
@@ -152,6 +135,5 @@ TEST(ShellInProcess, AfterEveryMenuAndWindowClosedTheScreenAndMemoryAreAsBefore)
     EXPECT_EQ(pc::mem::free_paragraphs(), free_before);
     EXPECT_EQ(pc::mem::used_blocks(), blocks_before);
     EXPECT_EQ(GetInputValue("%N"), nullptr) << "both dialogs were left with Esc";
-    fs::remove_all(scratch);
 }
 }  // namespace

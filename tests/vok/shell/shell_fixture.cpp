@@ -1,20 +1,11 @@
 #include "shell_fixture.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
-
-extern char** environ;
+#include "support/files.h"
+#include "support/process.h"
+#include "support/test_config.h"
 
 namespace shell_test {
 namespace {
@@ -23,70 +14,22 @@ void CopyProgram(const char* from, const fs::path& to) {
     fs::permissions(to, fs::perms::owner_all);
 }
 
-// The test font: 8 x 16 cells, printable glyphs a block with a margin.
-std::string TestFont() {
-    std::string f = {'\xAA', '\x55', 8, 0, 16, 0, 0, 0};
-    for (int c = 0; c < 256; ++c)
-        for (int row = 0; row < 16; ++row) f += (c > ' ' && c < 127 && row >= 2 && row <= 13) ? '\x7E' : '\0';
-    return f;
-}
-
-const std::map<std::string, std::string> kDefaultIni = {
-    {"main_menu_pos", "main_menu_pos = 2, 3"},
-    {"help_window_pos", "help_window_pos = 1, 27"},
-    {"board_status_pos", "board_status_pos = 1, 10"},
-    {"headline_pos", "headline_pos = 1, 0"},
-    {"key_desc_pos", "key_desc_pos = 1, 29"},
-    {"query_pos", "query_pos = 1, 20"},
-    {"default_background", "default_background = 0, 0, 128"},
-    {"help_text", "help_text = 255, 255, 0"},
-    {"window_active_text", "window_active_text = 255, 255, 255"},
-    {"window_inactive_text", "window_inactive_text = 128, 128, 128"},
-    {"window_background", "window_background = 0, 0, 255"},
-    {"window_frame", "window_frame = 200, 200, 200"},
-    {"window_border", "window_border = 100, 100, 100"},
-    {"window_shadow", "window_shadow = 0, 0, 0"},
-    {"cursor_foreground", "cursor_foreground = 255, 0, 0"},
-    {"cursor_background", "cursor_background = 0, 255, 0"},
-    {"headline_color", "headline_color = 255, 128, 0"},
-    {"key_desc_color", "key_desc_color = 0, 255, 255"},
-    {"status_prog", "status_prog = STATUS.EXE"},
-    {"vmode_prog", "vmode_prog = VMODE.EXE"},
-    {"main_menu_file", "main_menu_file = MAIN.MNU"},
-    {"gif_image", "gif_image = BACK.GIF"},
-    {"font_file", "font_file = TEST.FNT"},
-    {"invalid_number", "invalid_number = \"Not a number\""},
-    {"invalid_path", "invalid_path = \"No such path\""},
-    {"invalid_file_name", "invalid_file_name = \"Not a file name\""},
-    {"switch_defs", "switch_defs = \"Switches\""},
-    {"monitor_mode", "monitor_mode = \"Monitor: \""},
-    {"transfer_mode", "transfer_mode = \"Transfer: \""},
-    {"video_mode", "video_mode = \"Mode: \""},
-    {"vmode_status", "vmode_status = \"Status: \""},
-    {"bios_rev", "bios_rev = \"BIOS: \""},
-    {"memory_size", "memory_size = \"Memory: \""},
-    {"on", "on = \"ON\""},
-    {"off", "off = \"OFF\""},
-    {"headline_text", "headline_text = \"Test shell\""},
-    {"key_desc_text", "key_desc_text = \"Keys\""},
-};
 }  // namespace
 
 void ShellTest::SetUp() {
-    char tmpl[] = "/tmp/vok-shell-XXXXXX";
-    scratch = fs::canonical(mkdtemp(tmpl));
     dir = scratch / "VOK";
     fs::create_directories(dir);
     CopyProgram(VOK_PROGRAM, dir / "vok");
     CopyProgram(VMODE_PROGRAM, dir / "vmode");
     CopyProgram(RECORDER_PROGRAM, dir / "rec");
     CopyProgram(STATUS_PROGRAM, dir / "status");
-    Write("TEST.FNT", TestFont());
+    Write("TEST.FNT", vok_test::TestFont());
     Reset();
 }
 
 void ShellTest::Reset() {
-    ini = kDefaultIni;
+    const vok_test::Ini defaults = vok_test::DefaultIni();
+    ini = {defaults.begin(), defaults.end()};
     write_ini = true;
     settings = {{"VOKPC_DISPLAY", "headless"},
                 {"VOKPC_DRIVE_D", scratch.string()},
@@ -96,24 +39,16 @@ void ShellTest::Reset() {
         if (e.path().extension() == ".log") fs::remove(e.path());
 }
 
-void ShellTest::TearDown() { fs::remove_all(scratch); }
-
 void ShellTest::Write(const std::string& rel, const std::string& content) {
     fs::path p = dir / rel;
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
 }
 
-std::string ShellTest::Read(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+std::string ShellTest::Read(const fs::path& path) { return vok_test::ReadText(path); }
 
 void ShellTest::WriteIni() {
-    std::string text = "; test configuration\n";
-    for (auto& [key, line] : ini)
-        if (!line.empty()) text += line + "\n";
-    Write("VOK.INI", text);
+    Write("VOK.INI", vok_test::IniText({ini.begin(), ini.end()}));
 }
 
 Result ShellTest::Run(const std::string& script) {
@@ -122,65 +57,14 @@ Result ShellTest::Run(const std::string& script) {
     std::ofstream(script_path) << script;
     settings["VOKPC_SCRIPT"] = script_path.string();
 
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "VOKPC_", 6) != 0 && std::strncmp(*e, "VMODE_LOG=", 10) != 0) env.push_back(*e);
-    for (auto& [k, v] : settings) env.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    posix_spawn_file_actions_addclose(&fa, err[0]);
-    std::string prog = (dir / "vok").string();
-    char* argv[] = {prog.data(), nullptr};
-    pid_t pid;
-    int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    close(err[1]);
-    Result r;
-    if (rc != 0) {
-        close(out[0]);
-        close(err[0]);
-        return r;
-    }
+    vok_test::Launch l{.argv = {(dir / "vok").string()}, .env = {settings.begin(), settings.end()}, .cwd = dir};
     // A watchdog only: a run that hangs is ended so that the test reports it.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(watchdog_seconds);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open_pipes = 2;
-    while (open_pipes > 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            ADD_FAILURE() << "the shell did not end";
-            break;
-        }
-        if (poll(fds, 2, 200) <= 0) continue;
-        for (auto& p : fds) {
-            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            ssize_t n = read(p.fd, buf, sizeof buf);
-            if (n <= 0) {
-                close(p.fd);
-                p.fd = -1;
-                --open_pipes;
-            } else {
-                (&p == &fds[0] ? r.out : r.err).append(buf, static_cast<size_t>(n));
-            }
-        }
-    }
-    for (auto& p : fds)
-        if (p.fd >= 0) close(p.fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    vok_test::Ran ran = vok_test::RunProgram(l, watchdog_seconds);
+    if (!ran.in_time) ADD_FAILURE() << "the shell did not end";
+    Result r;
+    r.status = ran.status;
+    r.out = std::move(ran.out);
+    r.err = std::move(ran.err);
     return r;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/png_read.h"
+#include "support/scratch.h"
 
 namespace shell_test {
 namespace fs = std::filesystem;
@@ -49,7 +50,8 @@ struct Result {
 
 class ShellTest : public ::testing::Test {
 protected:
-    fs::path scratch;  // drive D:
+    vok_test::ScratchDir scratch_dir{"vok-shell"};
+    fs::path scratch = scratch_dir.path;  // drive D:
     fs::path dir;      // the program folder, D:\VOK
     std::map<std::string, std::string> settings;  // VOKPC_ variables for the run
     std::map<std::string, std::string> ini;       // VOK.INI, key -> whole line
@@ -57,7 +59,6 @@ protected:
     int watchdog_seconds = 120;                   // a run still going then is ended
 
     void SetUp() override;
-    void TearDown() override;
 
     // Back to the default configuration and settings, the programs' logs removed.
     void Reset();

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "mmouse/mmouse.h"
-#include "pc/crt.h"
-#include "pc/dosmain.h"
+#include "pc/rt/crt.h"
+#include "pc/rt/dosmain.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && !std::strcmp(argv[1], "keys")) {

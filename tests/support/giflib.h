@@ -1,5 +1,5 @@
-// GIF files made and read back by giflib, in memory: the peer that our reader is
-// held against in the tests and the benchmark.
+// GIF files made and read back by giflib, in memory: the reference that the shell's
+// reader and the tools' encoder are held against in the tests and the benchmark.
 #pragma once
 #include <gif_lib.h>
 
@@ -120,9 +120,17 @@ struct GiflibImage {
     int width = 0, height = 0;
     int rows = 0;                   // rows decoded completely
     std::vector<uint8_t> pixels;    // rows * width
-    std::vector<GifColorType> table;  // the colour table in force for the image
+    std::vector<GifColorType> table;   // the colour table in force for the image
+    std::vector<GifColorType> global;  // the file's global table; empty: none
     int background = 0;
 };
+
+// A colour table as red, green, blue bytes per entry.
+inline std::vector<uint8_t> Rgb(const std::vector<GifColorType>& table) {
+    std::vector<uint8_t> out;
+    for (const GifColorType& c : table) out.insert(out.end(), {c.Red, c.Green, c.Blue});
+    return out;
+}
 
 // The whole file through DGifSlurp.
 inline GiflibImage GiflibSlurp(const std::vector<uint8_t>& file) {
@@ -140,6 +148,7 @@ inline GiflibImage GiflibSlurp(const std::vector<uint8_t>& file) {
         img.pixels.assign(s.RasterBits, s.RasterBits + static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
         const ColorMapObject* map = s.ImageDesc.ColorMap ? s.ImageDesc.ColorMap : gif->SColorMap;
         if (map) img.table.assign(map->Colors, map->Colors + map->ColorCount);
+        if (gif->SColorMap) img.global.assign(gif->SColorMap->Colors, gif->SColorMap->Colors + gif->SColorMap->ColorCount);
         img.background = gif->SBackGroundColor;
     }
     DGifCloseFile(gif, &err);
@@ -154,6 +163,7 @@ inline GiflibImage GiflibRows(const std::vector<uint8_t>& file) {
     GifFileType* gif = DGifOpen(&in, GiflibRead, &err);
     if (!gif) return img;
     img.background = gif->SBackGroundColor;
+    if (gif->SColorMap) img.global.assign(gif->SColorMap->Colors, gif->SColorMap->Colors + gif->SColorMap->ColorCount);
     GifRecordType type;
     while (DGifGetRecordType(gif, &type) == GIF_OK) {
         if (type == EXTENSION_RECORD_TYPE) {
