@@ -28,8 +28,14 @@ struct Source {
     std::string host;  // host path
     std::string bytes;
     std::vector<std::string> pieces;  // each up to and with its LF, as fgets returns it
-    std::vector<size_t> piece_start;  // index into the text stream of each piece
-    std::vector<int> line_of, col_of;  // of each text stream index (and one past the end)
+    // Where each piece starts in the file. A piece never runs past a LF, and CR is
+    // dropped only right before one, so its characters follow on in the same line.
+    std::vector<int> piece_line, piece_col;
+    int end_line = 1, end_col = 1;  // just past the last character
+    int LineOf(int piece) const {
+        return piece >= 0 && static_cast<size_t>(piece) < piece_line.size() ? piece_line[static_cast<size_t>(piece)]
+                                                                             : end_line;
+    }
     int order = 0;
 };
 

@@ -142,7 +142,7 @@ void CheckIni(Check& c) {
             if (std::strncmp(line, keys[k].name.c_str(), keys[k].name.size()) != 0) continue;
             taken = true;
             if (first[k] >= 0) {
-                int first_line = c.ini->line_of[c.ini->piece_start[static_cast<size_t>(first[k])]];
+                int first_line = c.ini->LineOf(first[k]);
                 Add(c, *c.ini, piece, 0, Severity::warning,
                     "'" + keys[k].name + "' is given again; the first value, on line " + std::to_string(first_line) +
                         ", is the one the shell keeps");

@@ -98,8 +98,7 @@ void AtPiece(FileRead& f, int piece, size_t offset, Severity sev, std::string me
 }
 
 int LineOf(const FileRead& f, int piece) {
-    if (!f.src || piece < 0 || static_cast<size_t>(piece) >= f.src->piece_start.size()) return 0;
-    return f.src->line_of[f.src->piece_start[static_cast<size_t>(piece)]];
+    return f.src ? f.src->LineOf(piece) : 0;
 }
 
 void NoMemory(FileRead& f, const std::string& what) {
@@ -501,7 +500,7 @@ void Walk(Check& c, const MenuList* m, int16_t x, int16_t y, int depth, const st
         auto it = reading->entries.find(e);
         std::string loc = it != reading->entries.end() && it->second.src
                               ? it->second.src->rel + ":" +
-                                    std::to_string(it->second.src->line_of[it->second.src->piece_start[static_cast<size_t>(it->second.piece)]])
+                                    std::to_string(it->second.src->LineOf(it->second.piece))
                               : "?";
         c.tree += std::string(static_cast<size_t>(depth) * 2, ' ') + loc + ": " +
                   (e->label ? "\"" + Shown(e->label) + "\"" : std::string("(no label)")) + "\n";

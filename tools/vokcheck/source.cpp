@@ -50,36 +50,32 @@ Source* LoadSource(Check& c, const std::string& host, std::string* why) {
         std::ifstream f(host, std::ios::binary);
         s->bytes.assign(std::istreambuf_iterator<char>(f), {});
     }
-    // The text stream: a CR right before a LF is dropped.
-    std::string stream;
-    int line = 1, col = 1;
+    // Lines as the text stream (a CR right before a LF dropped) hands them to fgets in
+    // the shell's 512-byte buffer: up to a LF, or 511 characters.
     const std::string& b = s->bytes;
+    int line = 1, col = 1;
+    std::string piece;
     for (size_t i = 0; i < b.size(); ++i) {
         if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') {
             ++col;
             continue;
         }
-        stream += b[i];
-        s->line_of.push_back(line);
-        s->col_of.push_back(col);
+        if (piece.empty()) {
+            s->piece_line.push_back(line);
+            s->piece_col.push_back(col);
+        }
+        piece += b[i];
         if (b[i] == '\n') {
             ++line;
             col = 1;
         } else {
             ++col;
         }
+        if (b[i] == '\n' || piece.size() == 511) s->pieces.push_back(std::move(piece)), piece.clear();
     }
-    s->line_of.push_back(line);
-    s->col_of.push_back(col);
-    // Lines as fgets hands them into the shell's 512-byte buffer.
-    for (size_t at = 0; at < stream.size();) {
-        size_t end = at;
-        while (end < stream.size() && end - at < 511 && stream[end] != '\n') ++end;
-        if (end < stream.size() && stream[end] == '\n' && end - at < 511) ++end;
-        s->piece_start.push_back(at);
-        s->pieces.push_back(stream.substr(at, end - at));
-        at = end;
-    }
+    if (!piece.empty()) s->pieces.push_back(std::move(piece));
+    s->end_line = line;
+    s->end_col = col;
     Source* raw = s.get();
     c.sources.emplace(host, std::move(s));
     return raw;
@@ -97,13 +93,13 @@ void AddAt(Check& c, const std::string& rel, int order, int line, int column, Se
 void Add(Check& c, const Source& s, int piece, size_t offset, Severity sev, std::string message) {
     int line = 1, col = 1;
     if (piece >= 0 && static_cast<size_t>(piece) < s.pieces.size()) {
-        size_t at = s.piece_start[static_cast<size_t>(piece)] + std::min(offset, s.pieces[static_cast<size_t>(piece)].size());
-        at = std::min(at, s.line_of.size() - 1);
-        line = s.line_of[at];
-        col = s.col_of[at];
+        const std::string& text = s.pieces[static_cast<size_t>(piece)];
+        size_t within = std::min(offset, text.empty() || text.back() != '\n' ? text.size() : text.size() - 1);
+        line = s.piece_line[static_cast<size_t>(piece)];
+        col = s.piece_col[static_cast<size_t>(piece)] + static_cast<int>(within);
     } else if (piece >= 0) {
-        line = s.line_of.back();
-        col = s.col_of.back();
+        line = s.end_line;
+        col = s.end_col;
     }
     AddAt(c, s.rel, s.order, line, col, sev, std::move(message));
 }
