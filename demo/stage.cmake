@@ -18,21 +18,19 @@ foreach(f ${demo_files})
        ${PROJECT_SOURCE_DIR}/demo/${f} ${VOK_DEMO_STAGE}/${dir})
 endforeach()
 
-set(stage_programs)
-foreach(program vok boardstat vmode)
-  if(TARGET ${program})
-    list(APPEND stage_programs ${program})
-    list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
-         $<TARGET_FILE:${program}> ${VOK_DEMO_STAGE}/)
-  endif()
+set(stage_programs vok boardstat vmode)
+if(TARGET vokpc_window)
+  list(APPEND stage_programs vokpc_window)  # the window front end, loaded from beside vok
+endif()
+foreach(program ${stage_programs})
+  list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
+       $<TARGET_FILE:${program}> ${VOK_DEMO_STAGE}/)
 endforeach()
 
 add_custom_target(demo-stage ALL ${stage_commands}
   COMMENT "Staging the demo in ${VOK_DEMO_STAGE}"
   VERBATIM)
-if(stage_programs)
-  add_dependencies(demo-stage ${stage_programs})
-endif()
+add_dependencies(demo-stage ${stage_programs})
 
 # The staged demo passes the configuration checker without an error or a warning.
 if(TARGET vokcheck)

@@ -38,10 +38,6 @@ int boot(const char* argv0, std::string& dos_argv0) {
         std::fprintf(stderr, "vokpc: bad setting %s\n", error.c_str());
         return 2;
     }
-    if (settings().display == Display::headless && settings().script.empty()) {
-        std::fprintf(stderr, "vokpc: headless without an event script (VOKPC_SCRIPT): nothing could answer the program\n");
-        return 2;
-    }
     boot_core();
     std::string exe = running_executable(argv0);
     if (exe.empty() || !dosfs::to_dos(exe, dos_argv0)) {

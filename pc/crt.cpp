@@ -141,10 +141,6 @@ void _dos_setdrive(unsigned drive, unsigned* drives) {
     if (drives) *drives = 26;
 }
 
-void _dos_getdrive(unsigned* drive) {
-    if (drive) *drive = static_cast<unsigned>(pc::dosfs::current_drive() + 1);
-}
-
 int access(const char* path, int mode) {
     std::string h;
     if (!path || !host(path, h)) return -1;

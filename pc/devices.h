@@ -11,8 +11,11 @@ void install_input();   // mouse driver (INT 33h), console keyboard, event scrip
 bool start_frontend();
 void stop_frontend();
 // Lets the front end show the board if it changed and take host events, waiting up to
-// wait_ms for one when nothing is pending.
+// wait_ms for one when nothing is pending (wait_forever: until one comes).
+constexpr int wait_forever = -1;
 void frontend_pump(int wait_ms);
+// Shows the board now if it changed (after the PC itself has drawn on it).
+void frontend_present();
 // The screen as it is now, as an indexed PNG; false when it could not be written.
 bool snapshot_png(const std::string& path);
 // The console bell as the front end makes it heard (a short tone in the window).

@@ -7,11 +7,14 @@ namespace pc::input {
 // From the front end (window events):
 void push_key(uint16_t dos_code);        // 1..255 an ordinary key; 0xFF00 | scan an extended key
 void add_motion(int mickeys_x, int mickeys_y);
+// The host pointer is over screen pixel (x, y) of the mode shown: the program's pointer
+// is brought there at its next reading of the motion counters.
+void pointer_at(int x, int y);
 void set_buttons(uint8_t bits);          // bit 0 left, bit 1 right, bit 2 middle
 
 // Called by the device services each time the program asks for input (kbhit, INT 33h):
-// shows the board when it changed and takes host events, waiting a few milliseconds for
-// one when the program has long found nothing new. (The event script player hooks the
+// shows the board when it changed and takes host events, waiting for one when the
+// program has long found nothing new. (The event script player hooks the
 // same services and applies its next happening once the program has seen the last.)
 void poll();
 }  // namespace pc::input

@@ -27,13 +27,3 @@ int outp(unsigned port, int value) {
     if (p.out) p.out(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
     return value;
 }
-
-unsigned inpw(unsigned port) {
-    return static_cast<unsigned>(inp(port)) | (static_cast<unsigned>(inp(port + 1)) << 8);
-}
-
-unsigned outpw(unsigned port, unsigned value) {
-    outp(port, value & 0xFF);
-    outp(port + 1, (value >> 8) & 0xFF);
-    return value;
-}

@@ -56,7 +56,8 @@ bool read_settings(Settings& s, std::string& error) {
         else if (!std::strcmp(v, "none")) s.board = BoardKind::none;
         else return bad(error, "VOKPC_BOARD", v, "expected vesa, et4000, et3000 or none");
     }
-    for (auto [name, flag] : {std::pair{"VOKPC_MOUSE", &s.mouse}, std::pair{"VOKPC_MONO", &s.mono}}) {
+    for (auto [name, flag] : {std::pair{"VOKPC_MOUSE", &s.mouse}, std::pair{"VOKPC_MONO", &s.mono},
+                              std::pair{"VOKPC_FULLSCREEN", &s.fullscreen}}) {
         if (const char* v = env(name)) {
             if (!std::strcmp(v, "1")) *flag = true;
             else if (!std::strcmp(v, "0")) *flag = false;

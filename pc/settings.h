@@ -16,6 +16,7 @@ struct Settings {
     BoardKind board = BoardKind::vesa;
     bool mouse = true;            // VOKPC_MOUSE
     bool mono = false;            // VOKPC_MONO
+    bool fullscreen = false;      // VOKPC_FULLSCREEN: the window starts in full screen
     uint32_t memory = 655360;     // VOKPC_MEMORY
     std::array<std::string, 26> drives{};  // VOKPC_DRIVE_<L>: host folder, empty unmapped
     std::string record, play;     // VOKPC_RECORD, VOKPC_PLAY

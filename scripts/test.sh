@@ -10,10 +10,8 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVOK_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-if [ -f fuzz/CMakeLists.txt ]; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVOK_FUZZ=ON -DVOK_TESTS=OFF -DVOK_WINDOW=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs"
-  scripts/run-fuzz.sh build/fuzz "${VOK_FUZZ_SECONDS:-10}"
-fi
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVOK_FUZZ=ON -DVOK_TESTS=OFF -DVOK_WINDOW=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs"
+scripts/run-fuzz.sh build/fuzz "${VOK_FUZZ_SECONDS:-10}"
 echo "All tests passed."

@@ -11,13 +11,13 @@
 #include "vok/drawmenu.h"
 #include "vok/freemenu.h"
 #include "vok/globals.h"
+#include "vok/keys.h"
+#include "vok/strings.h"
 #include "vokvga/vga.h"
 
 namespace {
 constexpr int16_t DIALOG_WIDTH = 77;  // cells of the window's text area
 constexpr int VALUE_CAPACITY = IO_BUFFER_SIZE - 1;
-
-enum : uint16_t { KEY_BACKSPACE = 0x0008, KEY_ENTER = 0x000D, KEY_ESC = 0x001B, KEY_HOME = 0xFF47 };
 
 void Bell() { crt::putch(7); }
 
@@ -170,8 +170,7 @@ void GetUserInput(Action* action) {
             ShowInputError(ErrorText(kind));
             continue;  // asked again, with the default
         }
-        for (char* c = io_buffer; *c; ++c)
-            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+        UpperCaseText(io_buffer);
         if (name) AddInputString(name, io_buffer);
         RemoveDialogWindow(w.save);
         return;

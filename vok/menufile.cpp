@@ -85,10 +85,7 @@ void AppendSteps(const char* path, char* out, size_t& len, size_t floor) {
         }
         if (len + 1 + n >= PATH_SIZE) break;  // longer than any path the openers take
         if (len > 0) out[len++] = '\\';
-        for (size_t i = 0; i < n; ++i) {
-            char c = start[i];
-            out[len++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        }
+        for (size_t i = 0; i < n; ++i) out[len++] = UpperCase(start[i]);
     }
 }
 
@@ -98,7 +95,7 @@ void NormaliseName(const char* name, char* out) {
     const char* dir = vok_str[EXE_PATH] ? vok_str[EXE_PATH] : "";
     size_t len = 0;
     if (dir[0] && dir[1] == ':') {
-        out[len++] = (dir[0] >= 'a' && dir[0] <= 'z') ? static_cast<char>(dir[0] - 'a' + 'A') : dir[0];
+        out[len++] = UpperCase(dir[0]);
         out[len++] = ':';
         dir += 2;
     }
@@ -114,16 +111,6 @@ bool IsOpenAbove(const char* name) {
     for (int i = 0; i < open_depth; ++i)
         if (std::strcmp(open_menus[i], normal) == 0) return true;
     return false;
-}
-
-// A copy of `text` up to the first of the characters in `stops` or its end.
-char* CopyUpTo(const char* text, const char* stops) {
-    size_t len = std::strcspn(text, stops);
-    auto* copy = static_cast<char*>(AllocMem(static_cast<uint32_t>(len + 1)));
-    if (!copy) return nullptr;
-    std::memcpy(copy, text, len);
-    copy[len] = 0;
-    return copy;
 }
 
 bool StartsWith(const char* line, const char* keyword) {
@@ -326,10 +313,10 @@ Action* ParseAction(Action** list, uint8_t kind, const char* rest) {
     if (!rest) rest = "";
     switch (kind) {
         case ACT_CALL:
-            action->text = CopyUpTo(rest, "\n");
+            action->text = CopyText(rest, std::strcspn(rest, "\n"));
             break;
         case ACT_DISPLAY:
-            action->text = CopyUpTo(rest, " \t\n");
+            action->text = CopyText(rest, std::strcspn(rest, " \t\n"));
             break;
         case ACT_INPUT:
         case ACT_INPUT_ROW:
@@ -342,8 +329,7 @@ Action* ParseAction(Action** list, uint8_t kind, const char* rest) {
             action->text = CopyStringArg(rest, 1);
             if (action->text) {
                 action->qualifier = CopyQuotedString(rest, 1);
-                for (char* c = action->qualifier; c && *c; ++c)
-                    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+                UpperCaseText(action->qualifier);
             }
             break;
         default:

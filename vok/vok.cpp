@@ -18,26 +18,12 @@
 #include "vok/image.h"
 #include "vok/init.h"
 #include "vok/input.h"
+#include "vok/keys.h"
 #include "vok/menufile.h"
 #include "vok/select.h"
 #include "vok/status.h"
 #include "vok/strings.h"
 #include "vokvga/vga.h"
-
-// Key codes the loop acts on (ordinary keys 1-255, extended keys 0xFF00 + scan code).
-enum : uint16_t {
-    KEY_ENTER = 0x000D,
-    KEY_ESC = 0x001B,
-    KEY_ALT_Q = 0xFF10,
-    KEY_ALT_M = 0xFF32,
-    KEY_F1 = 0xFF3B,
-    KEY_F2 = 0xFF3C,
-    KEY_HOME = 0xFF47,
-    KEY_UP = 0xFF48,
-    KEY_LEFT = 0xFF4B,
-    KEY_RIGHT = 0xFF4D,
-    KEY_DOWN = 0xFF50,
-};
 
 // BIOS mode 0x10 (640x350, 16 colours): the screen in which programs are run.
 constexpr uint8_t COMMAND_MODE = 0x10;
@@ -90,32 +76,6 @@ static void RunModeUtility(const char* arg) {
 
 // ---- Substitution of input values --------------------------------------------
 
-// The mask of one ReplaceString pass: the same left-to-right, non-overlapping scan,
-// with every character of a value marked as typed text. Null when memory is out or
-// the result would not be `result_len` long.
-static uint8_t* ReplaceMask(const char* text, const uint8_t* mask, const char* pattern, const char* value,
-                            size_t result_len) {
-    auto* out = static_cast<uint8_t*>(AllocMem(static_cast<uint32_t>(result_len + 1)));
-    if (!out) return nullptr;
-    size_t pattern_len = std::strlen(pattern), value_len = std::strlen(value), n = 0;
-    const char* rest = text;
-    auto copy = [&](const uint8_t* from, uint8_t fill, size_t count) {
-        if (count > result_len - n) return false;
-        for (size_t i = 0; i < count; ++i) out[n + i] = from ? from[i] : fill;
-        n += count;
-        return true;
-    };
-    bool ok = true;
-    for (const char* hit; ok && pattern_len && (hit = std::strstr(rest, pattern)); rest = hit + pattern_len)
-        ok = copy(mask + (rest - text), 0, static_cast<size_t>(hit - rest)) && copy(nullptr, 1, value_len);
-    ok = ok && copy(mask + (rest - text), 0, std::strlen(rest)) && n == result_len;
-    if (!ok) {
-        FreeMem(out);
-        return nullptr;
-    }
-    return out;
-}
-
 // The text with the name of every input string replaced by its value, in list order,
 // each pass working on the result of the one before: the text itself when there is no
 // input string, else a new block. With `mask`, also a block marking which characters
@@ -130,15 +90,11 @@ static const char* Substitute(const char* text, uint8_t** mask) {
         std::memset(m, 0, n + 1);
     }
     for (InputString* i = input_list; i; i = i->next) {
-        char* next = ReplaceString(s, i->name, i->value);
-        uint8_t* next_mask = next && m ? ReplaceMask(s, m, i->name, i->value, std::strlen(next)) : nullptr;
+        uint8_t* next_mask = nullptr;
+        char* next = ReplaceMarked(s, m, i->name, i->value, m ? &next_mask : nullptr);
         if (s != text) FreeMem(const_cast<char*>(s));
         if (m) FreeMem(m);
-        if (!next || (mask && !next_mask)) {
-            if (next) FreeMem(next);
-            if (next_mask) FreeMem(next_mask);
-            return nullptr;
-        }
+        if (!next) return nullptr;
         s = next;
         m = next_mask;
     }

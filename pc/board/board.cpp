@@ -129,8 +129,21 @@ void segment_out(uint16_t, uint8_t v) {
 }
 }  // namespace
 
+namespace {
+void add_written(State& s, uint32_t from, uint32_t to) {
+    if (s.written_from == s.written_to) {
+        s.written_from = from;
+        s.written_to = to;
+    } else {
+        s.written_from = std::min(s.written_from, from);
+        s.written_to = std::max(s.written_to, to);
+    }
+}
+}  // namespace
+
 void show_bank(uint32_t bank) {
     State& s = state();
+    add_written(s, s.window, s.window + bank_size);  // what the program could write until now
     s.window = bank * bank_size;  // every bank a board can name lies inside its memory
     pc::set_display_window(s.memory.data() + s.window);
 }
@@ -149,6 +162,8 @@ void install(BoardKind kind, bool mono) {
     s.mode = find_mode(kind, 0x03, false);
     s.vbe_mode = 0;
     ++s.generation;
+    s.window = 0;
+    s.written_from = s.written_to = 0;
     show_bank(0);
 
     for (uint16_t p = 0x3C6; p <= 0x3C9; ++p) hook_port(p, dac_in, dac_out);
@@ -169,6 +184,16 @@ uint8_t* dac() { return state().dac.data(); }
 uint32_t window_start() { return state().window; }
 uint16_t window_b() { return state().window_b; }
 uint32_t generation() { return state().generation; }
+
+Span take_written() {
+    State& s = state();
+    add_written(s, s.window, s.window + bank_size);
+    Span w{s.written_from, s.written_to};
+    s.written_from = s.written_to = 0;
+    return w;
+}
+
+void mark_drawn() { ++state().generation; }
 
 Picture picture() {
     const State& s = state();

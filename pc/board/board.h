@@ -34,6 +34,18 @@ struct Picture {
     uint16_t mode;    // BIOS mode number, or the VBE mode number when set through VBE
 };
 Picture picture();
-// Bumped whenever the DAC or the mode changes (display memory is compared instead).
+// Bumped whenever the screen may have changed other than through the program's writes
+// at A000: the DAC, the mode, the PC's own drawing.
 uint32_t generation();
+
+// Display memory the program may have written since the last call, as linear
+// addresses [from, to): the banks it has shown at A000 since then, and the one shown
+// now, which it can write at any time. What lies outside has not changed, so a front
+// end looks only there.
+struct Span {
+    uint32_t from, to;
+};
+Span take_written();
+// Display memory the PC itself has drawn (not through A000): counted as a change.
+void mark_drawn();
 }  // namespace pc::board

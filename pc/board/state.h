@@ -23,6 +23,9 @@ struct State {
     const ModeDef* mode = nullptr;
     uint16_t vbe_mode = 0;   // the VBE number when the mode was set through VBE
     uint32_t generation = 0;
+    // Banks shown at A000 since the front end last asked, as one linear range
+    // (from == to: none besides the one shown now).
+    uint32_t written_from = 0, written_to = 0;
 };
 State& state();
 

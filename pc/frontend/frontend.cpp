@@ -1,63 +1,55 @@
-// Chooses and runs the front end: the SDL2 window, or headless (no window at all;
-// the picture is seen only through snapshots).
+// Chooses the front end and hands the machine's calls to its table: the window, or
+// headless (no window at all; the picture is seen only through snapshots).
+#include "pc/frontend/frontend.h"
+
 #include <cstdio>
 #include <string>
 
 #include "pc/devices.h"
 #include "pc/frontend/frame.h"
 #include "pc/settings.h"
-#ifndef VOKPC_NO_WINDOW
-#include "pc/frontend/window.h"
-#endif
 
 namespace pc {
 namespace {
-bool window_open = false;
-
-// Without a window only an event script can answer the program.
-bool fall_back_to_headless(const std::string& why) {
-    settings().display = Display::headless;
-    if (settings().script.empty()) {
-        std::fprintf(stderr, "vokpc: no window (%s), and headless needs an event script (VOKPC_SCRIPT)\n", why.c_str());
-        return false;
-    }
-    std::fprintf(stderr, "vokpc: no window (%s); running headless\n", why.c_str());
-    return true;
-}
+const frontend::Frontend* active = nullptr;
 }  // namespace
 
 bool start_frontend() {
-    if (settings().display != Display::window) return true;
-#ifdef VOKPC_NO_WINDOW
-    return fall_back_to_headless("this build has no window front end");
-#else
-    std::string why;
-    if (frontend::window::start(why)) {
-        window_open = true;
-        return true;
+    stop_frontend();
+    std::string why, no_window;
+    if (settings().display == Display::window) {
+        if (const frontend::Frontend* w = frontend::load_window(why); w && w->start(why)) {
+            active = w;
+            return true;
+        }
+        no_window = why;
+        settings().display = Display::headless;
     }
-    return fall_back_to_headless(why);
-#endif
+    if (!frontend::headless.start(why)) {
+        if (no_window.empty()) std::fprintf(stderr, "vokpc: %s\n", why.c_str());
+        else std::fprintf(stderr, "vokpc: no window (%s), and %s\n", no_window.c_str(), why.c_str());
+        return false;
+    }
+    if (!no_window.empty()) std::fprintf(stderr, "vokpc: no window (%s); running headless\n", no_window.c_str());
+    active = &frontend::headless;
+    return true;
 }
 
 void stop_frontend() {
-#ifndef VOKPC_NO_WINDOW
-    if (window_open) frontend::window::stop();
-#endif
-    window_open = false;
+    if (active) active->stop();
+    active = nullptr;
 }
 
 void frontend_pump(int wait_ms) {
-#ifndef VOKPC_NO_WINDOW
-    if (window_open) frontend::window::pump(wait_ms);
-#endif
-    (void)wait_ms;
+    if (active) active->pump(wait_ms);
+}
+
+void frontend_present() {
+    if (active) active->present();
 }
 
 void frontend_bell() {
-#ifndef VOKPC_NO_WINDOW
-    if (window_open) frontend::window::bell();
-#endif
+    if (active) active->bell();
 }
 
 bool snapshot_png(const std::string& path) {
@@ -66,3 +58,7 @@ bool snapshot_png(const std::string& path) {
     return frontend::write_png(f, path.c_str());
 }
 }  // namespace pc
+
+// Under LeakSanitizer: the system's D-Bus library, which SDL uses on X11, keeps its
+// connection data to the end of the process. Not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -1,92 +1,197 @@
-// The SDL2 window: the board's picture integer-scaled, presented when it changed;
-// keyboard, pointer and buttons fed to the PC's input devices; the bell as a tone.
+// The SDL2 window: one size for every mode, the picture scaled with its aspect kept and
+// shown when it changed; keyboard, pointer, buttons and wheel fed to the PC's input
+// devices; the bell as a tone. It reaches the machine only through its Machine table.
 #include "pc/frontend/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "pc/board/board.h"
 #include "pc/frontend/frame.h"
+#include "pc/frontend/frontend.h"
 #include "pc/frontend/window_keymap.h"
-#include "pc/input.h"
-#include "pc/input/player.h"
-#include "pc/settings.h"
+#include "pc/input/keys.h"
 
 namespace pc::frontend::window {
 namespace {
-constexpr Uint32 check_interval_ms = 10;  // how often a busy program's picture is looked at
+constexpr int base_width = 640, base_height = 480;  // the window's size in screen pixels
+constexpr int title_room = 48;                        // kept free of the window for its title bar
+constexpr Uint32 frame_ms = 16;  // a busy program's picture is looked at once a display frame
 constexpr int bell_rate = 22050;
 
+const Machine* m = nullptr;
 SDL_Window* win = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 int scale = 1;
-Frame shown, scratch;
-bool shown_valid = false;
-Uint32 last_check = 0;
+SDL_Rect place{};  // where the picture lies, in the renderer's pixels
+
+// The screen as the window shows it, to tell the rows that really changed.
+struct Shown {
+    bool valid = false;
+    bool graphics = false;
+    uint16_t width = 0, height = 0, mode = 0;
+    uint32_t generation = 0;
+    std::vector<uint8_t> pixels;
+    std::array<uint8_t, 768> dac{};
+    Uint32 colour[256]{};
+};
+Shown shown;
 std::vector<Uint32> argb;
-int closes = 0;
-// Where the program keeps its pointer, in screen pixels, as far as the mickeys sent
-// tell. It starts where a program of this machine puts its pointer at start, so the
-// first motion over the window brings the sprite under the host pointer, and from
-// then on the two move together.
-int pointer_x = input::player::start_x, pointer_y = input::player::start_y;
+Uint32 last_check = 0;
+
+bool pointer_seen = false;  // the host pointer in window coordinates, once it has moved
+int pointer_wx = 0, pointer_wy = 0;
 uint8_t buttons = 0;
 bool swallow_text = false;  // the key just pressed had a code of its own
+int closes = 0;
 SDL_AudioDeviceID audio = 0;
 bool audio_tried = false;  // the sound device is opened at the first bell, once
 int presents = 0;
 
-int fit_scale(int w, int h) {
-    if (settings().scale > 0) return settings().scale;
+// The largest scale at which the 640 x 480 window lies wholly on the desktop's usable
+// area, at most the one asked for.
+int fit_scale() {
+    int s = m->scale > 0 ? m->scale : 16;
     SDL_Rect r;
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return 1;
-    int s = std::min(r.w / w, (r.h - 48) / h);  // room for the title bar
-    return s < 1 ? 1 : s;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return m->scale > 0 ? m->scale : 1;
+    while (s > 1 && (base_width * s > r.w || base_height * s > r.h - title_room)) --s;
+    return s;
 }
 
-void present(bool force) {
-    if (!force && shown_valid && unchanged(shown)) return;
-    capture(scratch);
-    std::swap(scratch, shown);
-    shown_valid = true;
-
-    int tw = 0, th = 0;
-    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    if (!texture || tw != shown.width || th != shown.height) {
-        if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shown.width,
-                                    shown.height);
-        scale = fit_scale(shown.width, shown.height);
-        SDL_SetWindowSize(win, shown.width * scale, shown.height * scale);
+// The picture at the largest integer scale that fits the window, else the largest
+// scale that fits, centred with black bars.
+void lay_out() {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    int w = shown.width ? shown.width : base_width, h = shown.height ? shown.height : base_height;
+    int s = std::min(ow / w, oh / h);
+    if (s >= 1) {
+        place.w = w * s;
+        place.h = h * s;
+    } else if (int64_t(ow) * h <= int64_t(oh) * w) {
+        place.w = ow;
+        place.h = static_cast<int>(int64_t(ow) * h / w);
+    } else {
+        place.h = oh;
+        place.w = static_cast<int>(int64_t(oh) * w / h);
     }
-    if (!texture) return;
-    Uint32 colour[256];
-    for (int i = 0; i < 256; ++i)
-        colour[i] = 0xFF000000u | (Uint32(shown.palette[i * 3]) << 16) | (Uint32(shown.palette[i * 3 + 1]) << 8) |
-                    shown.palette[i * 3 + 2];
-    argb.resize(shown.pixels.size());
-    for (size_t i = 0; i < argb.size(); ++i) argb[i] = colour[shown.pixels[i]];
-    SDL_UpdateTexture(texture, nullptr, argb.data(), shown.width * 4);
+    place.x = (ow - place.w) / 2;
+    place.y = (oh - place.h) / 2;
+}
+
+// The host pointer over the window, in screen pixels of the mode shown, edges included.
+void feed_pointer() {
+    if (!pointer_seen || !shown.valid || place.w <= 0 || place.h <= 0) return;
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(win, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    int64_t px = int64_t(pointer_wx) * ow / std::max(ww, 1), py = int64_t(pointer_wy) * oh / std::max(wh, 1);
+    int x = static_cast<int>((px - place.x) * shown.width / place.w);
+    int y = static_cast<int>((py - place.y) * shown.height / place.h);
+    if (px < place.x) x = 0;
+    if (py < place.y) y = 0;
+    m->pointer_at(std::clamp(x, 0, shown.width - 1), std::clamp(y, 0, shown.height - 1));
+}
+
+void render() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    if (texture) SDL_RenderCopy(renderer, texture, nullptr, &place);
     SDL_RenderPresent(renderer);
     ++presents;
 }
 
-void pointer_to(int wx, int wy) {
-    int x = wx / scale, y = wy / scale;
-    int dx = x - pointer_x, dy = y - pointer_y;
-    // Two mickeys per screen pixel: the program's sprite then follows the host pointer.
-    if (dx || dy) input::add_motion(2 * dx, 2 * dy);
-    pointer_x = x;
-    pointer_y = y;
+void convert_rows(int from, int to) {
+    if (from >= to) return;
+    size_t w = shown.width;
+    argb.resize(w * size_t(to - from));
+    for (int y = from; y < to; ++y) {
+        const uint8_t* row = &shown.pixels[size_t(y) * w];
+        Uint32* out = &argb[size_t(y - from) * w];
+        for (size_t x = 0; x < w; ++x) out[x] = shown.colour[row[x]];
+    }
+    SDL_Rect r{0, from, shown.width, to - from};
+    SDL_UpdateTexture(texture, &r, argb.data(), shown.width * 4);
+}
+
+// Takes in what changed on the board since the last look; true when anything did. The
+// board names the memory the program can have written, and only those rows are
+// compared; a new generation (palette, mode, the PC's own drawing) means a full look.
+bool take_changes() {
+    board::Picture p = m->picture();
+    uint32_t g = m->generation();
+    board::Span written = m->take_written();
+    bool same_shape = shown.valid && shown.graphics == p.graphics && shown.width == p.width &&
+                      shown.height == p.height && shown.mode == p.mode;
+    const uint8_t* mem = m->memory();
+    int lo = p.height, hi = 0;
+    auto look_at_rows = [&](uint32_t from_row, uint32_t to_row) {
+        for (uint32_t y = from_row; y < to_row; ++y) {
+            uint32_t at = y * p.pitch;
+            uint8_t* row = &shown.pixels[size_t(y) * p.width];
+            if (at + p.width > board::memory_size || std::memcmp(row, mem + at, p.width) == 0) continue;
+            std::memcpy(row, mem + at, p.width);
+            lo = std::min(lo, int(y));
+            hi = std::max(hi, int(y) + 1);
+        }
+    };
+
+    if (!same_shape) {
+        shown.valid = true;
+        shown.graphics = p.graphics;
+        shown.width = p.width;
+        shown.height = p.height;
+        shown.mode = p.mode;
+        shown.generation = g - 1;  // everything is looked at below
+        shown.pixels.assign(size_t(p.width) * p.height, 0);
+        shown.dac.fill(0xFF);
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
+        lay_out();
+        feed_pointer();
+    }
+    if (!texture) return false;
+    if (!p.graphics) {  // the blank screen of the text modes
+        if (same_shape) return false;
+        std::fill(std::begin(shown.colour), std::end(shown.colour), 0xFF000000u);
+        convert_rows(0, p.height);
+        return true;
+    }
+    bool full = !same_shape || g != shown.generation;
+    shown.generation = g;
+    bool colours = false;
+    if (full) {
+        const uint8_t* dac = m->dac();
+        for (int i = 0; i < 768; ++i) {
+            uint8_t v = dac[i] & 0x3F;
+            if (shown.dac[i] != v) colours = true;
+            shown.dac[i] = v;
+        }
+        if (colours)
+            for (int i = 0; i < 256; ++i)
+                shown.colour[i] = 0xFF000000u | (Uint32(widen(shown.dac[i * 3])) << 16) |
+                                  (Uint32(widen(shown.dac[i * 3 + 1])) << 8) | widen(shown.dac[i * 3 + 2]);
+        look_at_rows(0, p.height);
+    } else if (written.to > written.from && p.pitch) {
+        look_at_rows(std::min<uint32_t>(written.from / p.pitch, p.height),
+                     std::min<uint32_t>((written.to + p.pitch - 1) / p.pitch, p.height));
+    }
+    if (colours) convert_rows(0, p.height);
+    else convert_rows(lo, hi);
+    return colours || lo < hi || !same_shape;
+}
+
+void present_if_changed() {
+    if (take_changes()) render();
+    last_check = SDL_GetTicks();
 }
 
 uint8_t button_bit(Uint8 b) {
@@ -98,10 +203,9 @@ uint8_t button_bit(Uint8 b) {
     }
 }
 
-void text(const char* utf8) {
-    // Printable characters of the PC's character set below 128; others have no key here.
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p)
-        if (*p >= 0x20 && *p < 0x7F) input::push_key(*p);
+void toggle_full_screen() {
+    bool full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void handle(const SDL_Event& e) {
@@ -110,45 +214,85 @@ void handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             // The first close asks the program to end as Alt+Q does; the second ends it.
             if (++closes >= 2) std::_Exit(0);
-            input::push_key(0xFF10);
+            m->push_key(input::extended(input::letter_scan_code('Q')));
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            lay_out();
+            feed_pointer();
+            render();
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            present(true);
+            render();
         }
         break;
     case SDL_KEYDOWN: {
-        uint16_t code = dos_key(e.key.keysym.sym, e.key.keysym.mod);
+        SDL_Keycode sym = e.key.keysym.sym;
+        if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
+            // Alt+Enter belongs to the window: full screen on and off.
+            if (!e.key.repeat) toggle_full_screen();
+            swallow_text = true;
+            break;
+        }
+        uint16_t code = dos_key(sym, e.key.keysym.mod);
         swallow_text = code != 0;
-        if (code) input::push_key(code);
+        if (code) m->push_key(code);
         break;
     }
+    case SDL_KEYUP: swallow_text = false; break;  // any text of that key has come by now
     case SDL_TEXTINPUT:
         if (swallow_text) swallow_text = false;  // the text of Alt+letter and the like
-        else text(e.text.text);
+        else
+            for (uint8_t c : text_codes(e.text.text)) m->push_key(c);
         break;
-    case SDL_MOUSEMOTION: pointer_to(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEWHEEL: {
+        // Each notch is an Up or Down key.
+        int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        uint16_t key = input::extended(notches > 0 ? 0x48 : 0x50);
+        for (int i = std::abs(notches); i > 0; --i) m->push_key(key);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        pointer_seen = true;
+        pointer_wx = e.motion.x;
+        pointer_wy = e.motion.y;
+        feed_pointer();
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        pointer_to(e.button.x, e.button.y);
+        pointer_seen = true;
+        pointer_wx = e.button.x;
+        pointer_wy = e.button.y;
+        feed_pointer();
         if (e.type == SDL_MOUSEBUTTONDOWN) buttons |= button_bit(e.button.button);
         else buttons &= static_cast<uint8_t>(~button_bit(e.button.button));
-        input::set_buttons(buttons);
+        m->set_buttons(buttons);
         break;
     default: break;
     }
 }
 
+// The sound libraries report a missing sound device at length on standard error; a
+// machine without sound just has a silent bell.
 void open_audio() {
     audio_tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{}, have{};
-    want.freq = bell_rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio) SDL_PauseAudioDevice(audio, 0);
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = bell_rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audio) SDL_PauseAudioDevice(audio, 0);
+    }
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
 }
-}  // namespace
 
 bool start(std::string& why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal stays a signal
@@ -156,6 +300,7 @@ bool start(std::string& why) {
     // environment's SDL_RENDER_DRIVER still wins).
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // sharp pixels at any scale
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         return false;
@@ -171,24 +316,35 @@ bool start(std::string& why) {
         SDL_Quit();
         return false;
     }
-    board::Picture p = board::picture();
-    scale = fit_scale(p.width, p.height);
-    win = SDL_CreateWindow("vokpc", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p.width * scale, p.height * scale, 0);
+    scale = fit_scale();
+    int w = base_width * scale, h = base_height * scale;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        x = usable.x + std::max(0, (usable.w - w) / 2);
+        y = usable.y + std::max(0, (usable.h - h) / 2);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (m->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    win = SDL_CreateWindow(m->title, x, y, w, h, flags);
     if (win) renderer = SDL_CreateRenderer(win, -1, 0);
     if (!renderer) {
         why = SDL_GetError();
-        stop();
+        if (win) SDL_DestroyWindow(win);
+        win = nullptr;
+        SDL_Quit();
         return false;
     }
+    SDL_SetWindowMinimumSize(win, base_width / 2, base_height / 2);
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
     SDL_StartTextInput();
     audio_tried = false;
     closes = 0;
-    pointer_x = input::player::start_x;
-    pointer_y = input::player::start_y;
-    shown_valid = false;
-    present(true);
-    last_check = SDL_GetTicks();
+    buttons = 0;
+    swallow_text = false;
+    pointer_seen = false;
+    shown = Shown{};
+    presents = 0;
+    present_if_changed();
     return true;
 }
 
@@ -211,25 +367,18 @@ void pump(int wait_ms) {
         handle(e);
         any = true;
     }
-    Uint32 now = SDL_GetTicks();
-    bool will_wait = wait_ms > 0 && !any;
-    // A program that draws without pause is looked at every few milliseconds; one that
-    // is about to wait is shown as it is now, so the picture is never left behind.
-    if (will_wait || now - last_check >= check_interval_ms) {
-        present(false);
-        last_check = now;
-    }
-    if (will_wait && SDL_WaitEventTimeout(&e, wait_ms)) {
+    bool will_wait = wait_ms != 0 && !any;
+    // A program that draws without pause is looked at once a display frame; one that is
+    // about to wait is shown as it is now, so the picture is never left behind. Then
+    // nothing can change until a host event comes.
+    if (will_wait || SDL_GetTicks() - last_check >= frame_ms) present_if_changed();
+    if (will_wait && SDL_WaitEventTimeout(&e, wait_ms < 0 ? -1 : wait_ms)) {
         handle(e);
         while (SDL_PollEvent(&e)) handle(e);
     }
 }
 
-Stats stats() {
-    Stats s{presents, 0, 0, scale};
-    if (win) SDL_GetWindowSize(win, &s.width, &s.height);
-    return s;
-}
+void present() { present_if_changed(); }
 
 void bell() {
     if (!audio_tried) open_audio();
@@ -241,8 +390,18 @@ void bell() {
     for (int i = 0; i < n; ++i) tone[i] = static_cast<int16_t>(((i / half) & 1) ? 3000 : -3000);
     SDL_QueueAudio(audio, tone.data(), static_cast<Uint32>(tone.size() * sizeof(int16_t)));
 }
+
+const Frontend table{start, stop, pump, present, bell};
+}  // namespace
+
+Stats stats() {
+    Stats s{presents, 0, 0, scale, place.x, place.y, place.w, place.h};
+    if (win) SDL_GetWindowSize(win, &s.width, &s.height);
+    return s;
+}
 }  // namespace pc::frontend::window
 
-// Under LeakSanitizer: the system's D-Bus library, which SDL uses on X11, keeps its
-// connection data to the end of the process. Not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const pc::frontend::Frontend* vokpc_window_frontend(const pc::frontend::Machine* machine) {
+    pc::frontend::window::m = machine;
+    return &pc::frontend::window::table;
+}

@@ -1,20 +1,14 @@
-// The SDL2 window front end (left out of builds without a window).
+// The SDL2 window front end, a module loaded at run time (load_window).
 #pragma once
-#include <string>
 
 namespace pc::frontend::window {
-// Opens the window; false with the reason in `why` when no window can be had.
-bool start(std::string& why);
-void stop();
-void pump(int wait_ms);
-void bell();
-
-// What the window has done, for tests: how often it presented, its size in host pixels
-// and its scale.
+// What the window has done, for tests: how often it presented, its size in host
+// pixels, its scale, and where the picture lies in it.
 struct Stats {
     int presents;
     int width, height;
     int scale;
+    int picture_x, picture_y, picture_width, picture_height;
 };
 Stats stats();
 }  // namespace pc::frontend::window

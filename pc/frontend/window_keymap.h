@@ -4,9 +4,15 @@
 #include <SDL_keycode.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace pc::frontend {
 // The code of a key press with its modifiers (SDL_Keymod bits), or 0 when the key is
 // left to text input (printable characters) or has no PC code.
 uint16_t dos_key(SDL_Keycode sym, uint16_t mod);
+
+// The codes of typed text (UTF-8) in the PC's character set, code page 437: printable
+// ASCII as itself, other characters by their code page 437 code; characters it lacks,
+// control characters and broken sequences are left out.
+std::vector<uint8_t> text_codes(const char* utf8);
 }  // namespace pc::frontend

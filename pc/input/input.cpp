@@ -24,10 +24,9 @@
 namespace pc {
 namespace input {
 namespace {
-// After this many device calls in a row with nothing new the program is idle, and each
-// poll may sleep this long waiting for a host event.
+// After this many device calls in a row with nothing new the program is idle: nothing
+// but a host event can change what it does, so the poll sleeps until one comes.
 constexpr int idle_calls = 32;
-constexpr int idle_wait_ms = 10;
 int quiet_calls = 0;
 
 OpenEventFile record_opener = nullptr;
@@ -134,13 +133,16 @@ void push_key(uint16_t dos_code) {
 void add_motion(int mickeys_x, int mickeys_y) {
     if (!player::active() && mouse_driver()) feed_motion(mickeys_x, mickeys_y);
 }
+void pointer_at(int x, int y) {
+    if (!player::active() && mouse_driver()) feed_position(x, y);
+}
 void set_buttons(uint8_t bits) {
     if (!player::active()) feed_buttons(bits);
 }
 
 void poll() {
     bool idle = !player::active() && quiet_calls >= idle_calls;
-    frontend_pump(idle ? idle_wait_ms : 0);
+    frontend_pump(idle ? wait_forever : 0);
 }
 
 void before(Call c) {

@@ -17,6 +17,10 @@ constexpr uint16_t extended(uint8_t scan) { return static_cast<uint16_t>(0xFF00 
 // The named keys (Enter, Esc, F1, Home, ...), matched without regard to case.
 std::span<const KeyName> named_keys();
 
+// Whether a and b are the same words when the case of letters is ignored: how script
+// keywords and key names are matched.
+bool same_letters(std::string_view a, std::string_view b);
+
 // The scan code of a letter key (either case), 0 for anything else.
 uint8_t letter_scan_code(char letter);
 

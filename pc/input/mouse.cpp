@@ -3,6 +3,8 @@
 // position and cursor are not kept: programs of this machine keep their own pointer.
 #include <algorithm>
 
+#include "pc/board/board.h"
+#include "pc/input/pointer.h"
 #include "pc/input/service.h"
 #include "pc/rt/regs.h"
 
@@ -11,7 +13,22 @@ namespace {
 bool driver = false;
 int count_x = 0, count_y = 0;  // mickeys since the last reading
 uint8_t button_bits = 0;
+uint8_t pressed = 0;  // buttons gone down since the last reading, held down until read once
 uint8_t last_reported = 0;
+
+// The host pointer in screen pixels, once a front end has told it, and where the
+// program keeps its pointer by the mickeys handed to it: from where programs of this
+// machine start it at their reset. A reading hands over the mickeys that bring the
+// program's pointer under the host pointer; the program's own limits still clamp it.
+bool host_known = false;
+int host_x = 0, host_y = 0;
+int account_x = 0, account_y = 0;
+
+void start_account() {
+    board::Picture p = board::picture();
+    account_x = pointer::start_x(p.width);
+    account_y = pointer::start_y(p.height);
+}
 
 uint16_t counter(int v) {
     return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768, 32767)));
@@ -21,6 +38,7 @@ void int33(REGS& r, SREGS&) {
     switch (r.x.ax) {
     case 0x0000:
         count_x = count_y = 0;
+        start_account();
         r.x.ax = 0xFFFF;  // installed
         r.x.bx = 3;       // buttons
         break;
@@ -29,16 +47,23 @@ void int33(REGS& r, SREGS&) {
         break;
     case 0x0003:
         before(Call::read_buttons);
-        r.x.bx = button_bits;
-        r.x.cx = r.x.dx = 0;
         {
-            bool news = button_bits != last_reported;
-            last_reported = button_bits;
+            uint8_t bits = button_bits | pressed;
+            pressed = 0;
+            r.x.bx = bits;
+            r.x.cx = r.x.dx = 0;
+            bool news = bits != last_reported;
+            last_reported = bits;
             after(Call::read_buttons, news);
         }
         break;
     case 0x000B:
         before(Call::read_motion);
+        if (host_known && (host_x != account_x || host_y != account_y)) {
+            feed_motion(2 * (host_x - account_x), 2 * (host_y - account_y));  // two mickeys a pixel
+            account_x = host_x;
+            account_y = host_y;
+        }
         r.x.cx = counter(count_x);
         r.x.dx = counter(count_y);
         {
@@ -56,7 +81,9 @@ void int33(REGS& r, SREGS&) {
 void reset_mouse(bool with_driver) {
     driver = with_driver;
     count_x = count_y = 0;
-    button_bits = last_reported = 0;
+    button_bits = pressed = last_reported = 0;
+    host_known = false;
+    start_account();
     hook_interrupt(0x33, with_driver ? int33 : nullptr);
 }
 
@@ -68,7 +95,17 @@ void feed_motion(int mx, int my) {
     count_y = std::clamp(count_y + my, -1 << 20, 1 << 20);
 }
 
-void feed_buttons(uint8_t bits) { button_bits = bits & 7; }
+void feed_position(int x, int y) {
+    host_known = true;
+    host_x = x;
+    host_y = y;
+}
+
+void feed_buttons(uint8_t bits) {
+    bits &= 7;
+    pressed |= bits & ~button_bits;
+    button_bits = bits;
+}
 uint8_t buttons() { return button_bits; }
 uint8_t reported_buttons() { return last_reported; }
 }  // namespace pc::input

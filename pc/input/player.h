@@ -24,12 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "pc/input/pointer.h"
 #include "pc/input/script.h"
 #include "pc/input/service.h"
 
 namespace pc::input::player {
 constexpr int screen_width = 640, screen_height = 480;
-constexpr int start_x = screen_width * 3 / 4, start_y = screen_height / 2;
+constexpr int start_x = pointer::start_x(screen_width), start_y = pointer::start_y(screen_height);
 
 bool active();
 // Plays `steps`; snapshot paths are taken relative to `folder`. `name` is how messages

@@ -21,14 +21,6 @@ std::vector<std::string_view> words(std::string_view s) {
     return w;
 }
 
-bool same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool number(std::string_view w, int lo, int hi, int& out) {
     bool plus = !w.empty() && w[0] == '+';
     if (plus) w.remove_prefix(1);
@@ -41,9 +33,9 @@ bool number(std::string_view w, int lo, int hi, int& out) {
 }
 
 int button_bit(std::string_view w) {
-    if (same(w, "left")) return 1;
-    if (same(w, "right")) return 2;
-    if (same(w, "middle")) return 4;
+    if (same_letters(w, "left")) return 1;
+    if (same_letters(w, "right")) return 2;
+    if (same_letters(w, "middle")) return 4;
     return 0;
 }
 
@@ -56,7 +48,7 @@ bool read_line(std::string_view line, int n, std::vector<Happening>& out, std::s
         why = std::string(kw) + " takes " + std::to_string(count) + (count == 1 ? " argument" : " arguments");
         return false;
     };
-    if (same(kw, "key")) {
+    if (same_letters(kw, "key")) {
         if (!args(1)) return false;
         uint16_t code = key_code(w[1]);
         if (!code) {
@@ -66,7 +58,7 @@ bool read_line(std::string_view line, int n, std::vector<Happening>& out, std::s
         out.push_back({Happening::key, n, code});
         return true;
     }
-    if (same(kw, "type")) {
+    if (same_letters(kw, "type")) {
         // The text is the rest of the line after the keyword and one blank.
         size_t at = line.find_first_not_of(" \t");
         std::string_view text = line.substr(at + kw.size());
@@ -85,9 +77,9 @@ bool read_line(std::string_view line, int n, std::vector<Happening>& out, std::s
         for (char c : text) out.push_back({Happening::key, n, static_cast<unsigned char>(c)});
         return true;
     }
-    if (same(kw, "move") || same(kw, "moveto") || same(kw, "click")) {
+    if (same_letters(kw, "move") || same_letters(kw, "moveto") || same_letters(kw, "click")) {
         if (!args(2)) return false;
-        bool relative = same(kw, "move");
+        bool relative = same_letters(kw, "move");
         int lo = relative ? -max_script_pixels : 0;
         int x, y;
         if (!number(w[1], lo, max_script_pixels, x) || !number(w[2], lo, max_script_pixels, y)) {
@@ -96,23 +88,23 @@ bool read_line(std::string_view line, int n, std::vector<Happening>& out, std::s
             return false;
         }
         out.push_back({relative ? Happening::move : Happening::moveto, n, x, y});
-        if (same(kw, "click")) {
+        if (same_letters(kw, "click")) {
             out.push_back({Happening::press, n, 1});
             out.push_back({Happening::release, n, 1});
         }
         return true;
     }
-    if (same(kw, "press") || same(kw, "release")) {
+    if (same_letters(kw, "press") || same_letters(kw, "release")) {
         if (!args(1)) return false;
         int bit = button_bit(w[1]);
         if (!bit) {
             why = "no button is named '" + std::string(w[1]) + "' (left, right or middle)";
             return false;
         }
-        out.push_back({same(kw, "press") ? Happening::press : Happening::release, n, bit});
+        out.push_back({same_letters(kw, "press") ? Happening::press : Happening::release, n, bit});
         return true;
     }
-    if (same(kw, "snap")) {
+    if (same_letters(kw, "snap")) {
         size_t at = line.find_first_not_of(" \t") + kw.size();
         std::string_view file = line.substr(at);
         size_t first = file.find_first_not_of(" \t");

@@ -23,6 +23,7 @@ void after(Call c, bool news);
 void reset_mouse(bool driver);
 bool mouse_driver();
 void feed_motion(int mickeys_x, int mickeys_y);
+void feed_position(int x, int y);  // the host pointer, in screen pixels of the mode shown
 void feed_buttons(uint8_t bits);
 uint8_t buttons();           // what the buttons are now
 uint8_t reported_buttons();  // what function 03h last told the program

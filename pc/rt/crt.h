@@ -19,7 +19,6 @@ int close(int handle);
 int chdir(const char* path);                 // the drive's current directory; 0 or -1
 char* getcwd(char* buffer, int size);        // "C:\HOME\ANN", root "C:\"; null if it does not fit
 void _dos_setdrive(unsigned drive, unsigned* drives);  // 1 is A:; an unknown drive is ignored
-void _dos_getdrive(unsigned* drive);
 int access(const char* path, int mode);      // 0 when the file exists
 int remove(const char* path);
 

@@ -4,8 +4,6 @@
 
 int inp(unsigned port);
 int outp(unsigned port, int value);
-unsigned inpw(unsigned port);
-unsigned outpw(unsigned port, unsigned value);
 
 namespace pc {
 using PortIn = uint8_t (*)(uint16_t port);

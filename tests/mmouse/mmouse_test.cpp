@@ -87,6 +87,19 @@ TEST_F(Mmouse, ButtonStateIsALevel) {
     EXPECT_EQ(GetMouse(&x, &y), 0);
 }
 
+TEST_F(Mmouse, APressIsHeldUntilTheProgramHasReadIt) {
+    int16_t x, y;
+    pc::input::set_buttons(1);  // a click quicker than the program's readings
+    pc::input::set_buttons(0);
+    EXPECT_EQ(GetMouse(&x, &y), 1);
+    EXPECT_EQ(GetMouse(&x, &y), 0);
+    pc::input::set_buttons(2);  // held down, then the left button clicked beside it
+    pc::input::set_buttons(3);
+    pc::input::set_buttons(2);
+    EXPECT_EQ(GetMouse(&x, &y), 3);
+    EXPECT_EQ(GetMouse(&x, &y), 2);
+}
+
 TEST_F(Mmouse, KeysComeAsDosBytesAndAsCodes) {
     pc::input::push_key(0xFF3B);
     ASSERT_TRUE(crt::kbhit());

@@ -71,7 +71,7 @@ check_vok_new() {  # check_vok_new ROOT NAME [--minimal]
 expected_contents() {
   {
     printf '%s\n' bin/mkbackdrop bin/psf2vok bin/vok-new \
-      lib/vok/boardstat lib/vok/vmode lib/vok/vok \
+      lib/vok/boardstat lib/vok/libvokpc_window.so lib/vok/vmode lib/vok/vok \
       share/doc/vok/FONT-LICENSE share/doc/vok/README.md share/doc/vok/changelog.gz \
       share/doc/vok/copyright share/lintian/overrides/vok \
       share/man/man1/mkbackdrop.1.gz share/man/man1/psf2vok.1.gz share/man/man1/vok-new.1.gz \

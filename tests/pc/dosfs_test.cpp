@@ -50,13 +50,10 @@ TEST_F(DosFiles, UnmappedDrivesResolveNothing) {
     std::string h;
     EXPECT_FALSE(pc::dosfs::to_host("Q:\\FILE", h));
     EXPECT_FALSE(pc::dosfs::to_host("", h));
-    unsigned d;
     crt::_dos_setdrive(17, nullptr);  // Q: is not mapped: nothing changes
-    crt::_dos_getdrive(&d);
-    EXPECT_EQ(d, 4u);
+    EXPECT_EQ(pc::dosfs::current_drive(), 3);
     crt::_dos_setdrive(30, nullptr);
-    crt::_dos_getdrive(&d);
-    EXPECT_EQ(d, 4u);
+    EXPECT_EQ(pc::dosfs::current_drive(), 3);
 }
 
 TEST_F(DosFiles, EachDriveKeepsItsOwnCurrentDirectory) {

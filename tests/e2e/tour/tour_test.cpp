@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -70,6 +71,33 @@ TEST_F(Tour, EndsWithStatusZeroAndTheBoardPutBack) {
     std::vector<std::string> asked = ReadLines(demo_->scratch / "vmode.log");
     std::string reported = report_.fields.at(2 * (report_.switches() + 2) - 1);
     EXPECT_EQ(asked, (std::vector<std::string>{"VGA", reported}));
+}
+
+// A headless run, and the programs it starts (the status program, the mode utility),
+// never load the window system's libraries. The dynamic loader's own record of every
+// file it loads, one record a process, tells.
+TEST(Headless, LoadsNoWindowLibrary) {
+    DemoCopy demo;
+    fs::path script = demo.scratch / "status.scr";
+    std::ofstream(script) << "key F2\nsnap status.png\nkey Alt+Q\n";
+    Launch l;
+    l.argv = {(demo.dir / "vok").string()};
+    l.cwd = demo.dir;
+    l.env = {{"VOKPC_DISPLAY", "headless"},
+             {"VOKPC_SCRIPT", script.string()},
+             {"LD_DEBUG", "files"},
+             {"LD_DEBUG_OUTPUT", (demo.scratch / "loaded").string()}};
+    ASSERT_EQ(Finish(Start(l), 120), 0);
+    int processes = 0;
+    for (const auto& f : fs::directory_iterator(demo.scratch)) {
+        if (f.path().filename().string().rfind("loaded.", 0) != 0) continue;
+        std::string record = ReadText(f.path());
+        ++processes;
+        EXPECT_NE(record.find("libc.so"), std::string::npos) << f.path();
+        EXPECT_EQ(record.find("libSDL2"), std::string::npos) << f.path();
+        EXPECT_EQ(record.find("vokpc_window"), std::string::npos) << f.path();
+    }
+    EXPECT_GE(processes, 3) << "the shell, the status program and the mode utility";
 }
 
 TEST_F(Tour, BackgroundIsThePictureWithTheHeaderTexts) {

@@ -35,6 +35,23 @@ TEST(WindowKeymap, PcCodes) {
     for (const KeyCase& c : cases) EXPECT_EQ(dos_key(c.sym, c.mod), c.code) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
 }
 
+TEST(WindowKeymap, TypedTextInCodePage437) {
+    using Codes = std::vector<uint8_t>;
+    struct TextCase {
+        const char* utf8;
+        Codes codes;
+    };
+    const TextCase cases[] = {
+        {"a~ ", {'a', '~', ' '}},
+        {"\u00e9\u00fc\u00a3", {0x82, 0x81, 0x9C}},  // e acute, u umlaut, pound
+        {"\u00c7\u00a0\u03b1\u2593", {0x80, 0xFF, 0xE0, 0xB2}},
+        {"\u20ac\U0001F600x", {'x'}},  // no euro or emoji in the code page
+        {"\t\x7f", {}},                // control characters are keys of their own
+        {"\xc3(\x80\xe9", {'('}},     // broken sequences are skipped
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(pc::frontend::text_codes(c.utf8), c.codes) << c.utf8;
+}
+
 TEST(WindowKeymap, EveryLetterUnderAlt) {
     const char* qwerty = "QWERTYUIOP";  // scan codes 0x10 to 0x19, then the rows below
     for (int i = 0; i < 10; ++i)

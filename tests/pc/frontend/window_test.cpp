@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <utility>
 
+#include "pc/rt/crt.h"
 #include "pc/devices.h"
 #include "pc/frontend/window.h"
 #include "pc/rt/regs.h"
@@ -42,18 +46,86 @@ protected:
         r.x.bx = mode;
         int86(0x10, &r, &r);
     }
+    // Writes a byte at a linear display address as a program does: through the window
+    // at A000, moved to the address's bank.
+    static void Draw(uint32_t linear, uint8_t v) {
+        REGS r{};
+        r.x.ax = 0x4F05;
+        r.x.dx = static_cast<uint16_t>(linear / pc::board::bank_size);
+        int86(0x10, &r, &r);
+        static_cast<uint8_t*>(MK_FP(0xA000, 0))[linear % pc::board::bank_size] = v;
+    }
+    static void Push(SDL_Event e) {
+        SDL_PushEvent(&e);
+        Settle();
+    }
+    static void Motion(int wx, int wy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = wx;
+        e.motion.y = wy;
+        Push(e);
+    }
+    // The program's reading of the motion counters (INT 33h 0Bh).
+    static std::pair<int, int> Mickeys() {
+        REGS r{};
+        r.x.ax = 0x0B;
+        int86(0x33, &r, &r);
+        return {static_cast<int16_t>(r.x.cx), static_cast<int16_t>(r.x.dx)};
+    }
+    static void ResetMouse() {
+        REGS r{};
+        int86(0x33, &r, &r);
+    }
+    static std::string Keys() {
+        std::string got;
+        while (crt::kbhit()) got += static_cast<char>(crt::getch());
+        return got;
+    }
 };
 
-TEST_F(WindowTest, IntegerScaledToTheMode) {
-    win::Stats s = win::stats();
-    EXPECT_EQ(s.scale, 2);
-    EXPECT_EQ(s.width, 640 * 2) << "the blank screen of the text modes";
-    EXPECT_EQ(s.height, 350 * 2);
-    SetVbeMode(0x103);
+using XY = std::pair<int, int>;
+
+// SDL's dummy desktop is 1024x768: scale 2 would not fit it, so the window is 640x480.
+TEST_F(WindowTest, OneSizeForEveryModeThePictureCentredWithBars) {
+    struct Case {
+        uint16_t mode;  // 0: the boot screen
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {0, 0, 65, 640, 350},       // bars above and below
+        {0x101, 0, 0, 640, 480},    // 640x480 fills it
+        {0x100, 0, 40, 640, 400},   // 640x400
+        {0x103, 0, 0, 640, 480},    // 800x600 is made smaller to fit
+        {0x105, 0, 0, 640, 480},
+    };
+    for (const Case& c : cases) {
+        if (c.mode) SetVbeMode(c.mode);
+        Settle();
+        win::Stats s = win::stats();
+        EXPECT_EQ(s.scale, 1) << "lowered from 2 to fit the desktop";
+        EXPECT_EQ(XY(s.width, s.height), XY(640, 480)) << std::hex << c.mode;
+        EXPECT_EQ(XY(s.picture_x, s.picture_y), XY(c.x, c.y)) << std::hex << c.mode;
+        EXPECT_EQ(XY(s.picture_width, s.picture_height), XY(c.w, c.h)) << std::hex << c.mode;
+    }
+}
+
+TEST_F(WindowTest, AResizeKeepsTheAspect) {
+    SetVbeMode(0x101);
     Settle();
-    s = win::stats();
-    EXPECT_EQ(s.width, 800 * 2);
-    EXPECT_EQ(s.height, 600 * 2);
+    // Integer scale where it fits, else the largest scale that fits.
+    struct Fit {
+        int w, h, pw, ph;
+    };
+    const Fit fits[] = {{1920, 1080, 1280, 960}, {2000, 1500, 1920, 1440}, {1000, 900, 640, 480}, {500, 500, 500, 375},
+                        {900, 300, 400, 300}};
+    for (const Fit& f : fits) {
+        SDL_SetWindowSize(SDL_GetWindowFromID(1), f.w, f.h);
+        Settle();
+        win::Stats s = win::stats();
+        EXPECT_EQ(XY(s.picture_width, s.picture_height), XY(f.pw, f.ph)) << f.w << "x" << f.h;
+        EXPECT_EQ(XY(s.picture_x, s.picture_y), XY((s.width - f.pw) / 2, (s.height - f.ph) / 2)) << f.w << "x" << f.h;
+    }
 }
 
 TEST_F(WindowTest, PresentsOnlyWhenThePictureChanged) {
@@ -63,11 +135,15 @@ TEST_F(WindowTest, PresentsOnlyWhenThePictureChanged) {
     Settle();
     EXPECT_EQ(win::stats().presents, n) << "nothing changed";
 
-    pixel(639, 479) = 7;
+    Draw(479 * 640 + 639, 7);
     Settle();
     EXPECT_EQ(win::stats().presents, n + 1) << "display memory";
 
-    at(640 * 480 + 5) = 7;  // below the visible screen
+    Draw(640 * 480 + 5, 7);  // below the visible screen
+    Settle();
+    EXPECT_EQ(win::stats().presents, n + 1);
+
+    Draw(479 * 640 + 639, 7);  // the same value again
     Settle();
     EXPECT_EQ(win::stats().presents, n + 1);
 
@@ -102,24 +178,88 @@ TEST_F(WindowTest, BellAndEventsDoNotDisturbThePicture) {
     EXPECT_EQ(win::stats().presents, n);
 }
 
-TEST_F(WindowTest, TheSpriteComesUnderTheHostPointerAndStaysThere) {
+TEST_F(WindowTest, TheSpriteComesUnderTheHostPointerWhateverTheModeWhenItMoved) {
     pc::install_input();  // the mouse driver, fed by the window
-    auto motion = [](int wx, int wy) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = wx;
-        e.motion.y = wy;
-        SDL_PushEvent(&e);
-        Settle();
-        REGS r{};
-        r.x.ax = 0x0B;  // motion counters since the last reading
-        int86(0x33, &r, &r);
-        return std::pair<int, int>{static_cast<int16_t>(r.x.cx), static_cast<int16_t>(r.x.dx)};
-    };
-    // A program's pointer starts at (480, 240): the first motion, to screen pixel
-    // (100, 80) at scale 2, brings it all the way there, two mickeys a pixel.
-    EXPECT_EQ(motion(200, 160), (std::pair<int, int>{2 * (100 - 480), 2 * (80 - 240)}));
-    EXPECT_EQ(motion(220, 160), (std::pair<int, int>{20, 0}));
+    // The host pointer moves while the board still shows its boot screen (640x350,
+    // bars of 65 pixels above it); the program then sets its mode and resets the
+    // mouse, which puts its pointer at (480, 240). The pointer is where the host's is
+    // in the new mode.
+    Motion(100, 210);
+    SetVbeMode(0x101);
+    Settle();
+    ResetMouse();
+    EXPECT_EQ(Mickeys(), XY(2 * (100 - 480), 2 * (210 - 240)));
+    Motion(110, 210);
+    EXPECT_EQ(Mickeys(), XY(20, 0));
+    Motion(110, 210);
+    EXPECT_EQ(Mickeys(), XY(0, 0));
+
+    // A reset starts the account again where the program puts its pointer.
+    ResetMouse();
+    EXPECT_EQ(Mickeys(), XY(2 * (110 - 480), 2 * (210 - 240)));
+
+    // Over the bars of a smaller mode the pointer is at the edge.
+    SetVbeMode(0x100);  // 640x400: bars of 40
+    Settle();
+    Motion(-5, 10);
+    EXPECT_EQ(Mickeys(), XY(2 * (0 - 110), 2 * (0 - 210)));
+}
+
+TEST_F(WindowTest, WheelNotchesAreUpAndDownKeys) {
+    pc::install_input();
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = 2;
+    Push(e);
+    e.wheel.y = -1;
+    Push(e);
+    EXPECT_EQ(Keys(), std::string("\0\x48\0\x48\0\x50", 6));
+}
+
+TEST_F(WindowTest, LettersOutsideAsciiArriveInCodePage437) {
+    pc::install_input();
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "\u00e9\u20ac\u00fc");  // the euro sign has no code
+    Push(e);
+    EXPECT_EQ(Keys(), "\x82\x81");
+}
+
+TEST_F(WindowTest, AltEnterSwitchesFullScreenAndIsNotAKey) {
+    pc::install_input();
+    SDL_Window* w = SDL_GetWindowFromID(1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    Push(e);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+    Push(e);
+    EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(Keys(), "");
+}
+
+TEST_F(WindowTest, TitledWithTheProgramsNameInCapitals) {
+    EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(1)), "WINDOW_TESTS");
+}
+
+TEST_F(WindowTest, AFailingSoundDeviceGivesASilentBell) {
+    pc::stop_frontend();
+    setenv("SDL_AUDIODRIVER", "no-such-sound", 1);
+    ASSERT_TRUE(pc::start_frontend());
+    testing::internal::CaptureStderr();
+    pc::frontend_bell();
+    pc::frontend_bell();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Whatever the machine, a headless one never loads the window system; this one did.
+TEST_F(WindowTest, TheWindowLoadsItsLibraries) {
+    std::ifstream maps("/proc/self/maps");
+    std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("libSDL2"), std::string::npos);
 }
 
 void CloseTwice() {

@@ -154,6 +154,56 @@ TEST_F(Strings, ReplaceStringWithoutMemoryGivesNone) {
     EXPECT_EQ(ReplaceString("a", "a", "b"), nullptr);
 }
 
+// Marks as a string of digits, one a character of the result.
+std::string Marks(const uint8_t* m, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += static_cast<char>('0' + m[i]);
+    return s;
+}
+
+TEST_F(Strings, ReplaceMarkedMarksWhatCameFromReplacements) {
+    struct Case {
+        const char *text, *marks;  // marks: digits, one a character of text; null: none
+        const char *pattern, *replacement, *want, *want_marks;
+    } cases[] = {
+        {"copy %A %A", nullptr, "%A", "XY", "copy XY XY", "0000011011"},
+        {"%A%A%A", nullptr, "%A%A", "Y", "Y%A", "100"},
+        // marks of the text travel with its characters, whatever moves them
+        {"a %B c", "111000", "%B", "bb", "a bb c", "111100"},
+        {"%Bq%B", "00100", "%B", "", "q", "1"},
+        {"none", "0101", "%A", "X", "none", "0101"},
+        {"", nullptr, "%A", "X", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto before = Arena();
+        std::string in_marks;
+        if (c.marks)
+            for (const char* d = c.marks; *d; ++d) in_marks += static_cast<char>(*d - '0');
+        uint8_t* marks = nullptr;
+        char* r = ReplaceMarked(c.text, c.marks ? reinterpret_cast<const uint8_t*>(in_marks.data()) : nullptr,
+                                c.pattern, c.replacement, &marks);
+        ASSERT_NE(r, nullptr) << c.text;
+        ASSERT_NE(marks, nullptr) << c.text;
+        EXPECT_EQ(std::string(r), c.want) << c.text;
+        EXPECT_EQ(Marks(marks, std::strlen(r) + 1), std::string(c.want_marks) + "0") << c.text;
+        FreeMem(r);
+        FreeMem(marks);
+        EXPECT_EQ(Arena(), before);
+    }
+}
+
+TEST_F(Strings, ReplaceMarkedGivesNeitherBlockWhenOneCannotBeHad) {
+    uint8_t* marks = nullptr;
+    auto before = Arena();
+    EXPECT_EQ(ReplaceMarked(std::string(2047, 'x').c_str(), nullptr, "x", "yy", &marks), nullptr);
+    EXPECT_EQ(marks, nullptr);
+    EXPECT_EQ(Arena(), before);
+    // Room for the working block; once it shrinks to the result, too little for the marks.
+    SetUpPc(0x500 + 2048);
+    EXPECT_EQ(ReplaceMarked(std::string(1100, 'a').c_str(), nullptr, "%A", "b", &marks), nullptr);
+    EXPECT_EQ(marks, nullptr);
+}
+
 TEST_F(Strings, ClipOffNewLineEndsTheTextAtItsFirstLineFeed) {
     struct Case {
         const char *text, *want;

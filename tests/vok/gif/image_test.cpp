@@ -1,5 +1,5 @@
 // The background picture on a 640x480 board: files made by giflib's encoder (and by
-// ImageMagick where it is installed) must show exactly what giflib decodes of them,
+// ImageMagick) must show exactly what giflib decodes of them,
 // with the file's colours; files that cannot be shown give the plain fill.
 #include <gtest/gtest.h>
 
@@ -238,8 +238,24 @@ TEST_F(GifScreen, TruncatedFileKeepsTheCompleteRows) {
     }
 }
 
+// The first line `convert -version` prints: ImageMagick's names it, a stand-in of the
+// same name (or none at all) does not.
+std::string ConvertVersion() {
+    std::string line;
+    if (FILE* p = popen("convert -version 2>&1", "r")) {
+        for (int c; (c = std::fgetc(p)) != EOF && c != '\n';) line += static_cast<char>(c);
+        while (std::fgetc(p) != EOF) {
+        }
+        pclose(p);
+    }
+    return line;
+}
+
 TEST_F(GifScreen, ShowsWhatGiflibDecodesOfImageMagickFiles) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    // The files must be ImageMagick's own, or this compares our decoder with nothing.
+    const std::string version = ConvertVersion();
+    ASSERT_TRUE(version.starts_with("Version: ImageMagick "))
+        << "convert on the PATH is not ImageMagick (scripts/deps.sh test installs it): " << version;
     // A picture of at most 256 colours, so that the conversion keeps every pixel.
     std::vector<GifColorType> pal = Palette(256, 3);
     std::vector<uint8_t> px = PhotoPixels(320, 200);
