@@ -91,15 +91,11 @@ std::string Nearest(const std::string& word, const std::vector<std::string>& wor
 // finds it (the end of the line's text when there is no such argument).
 size_t ArgOffset(const char* line, int n);
 
-// The screen area a window's saved background covers, in pixels, computed in the
-// shell's 16-bit arithmetic: inside at cell (X, Y), W x H cells, frame and shadow.
-struct Area {
-    int32_t x, y, w, h;
-};
-Area BoxArea(const Check& c, int16_t X, int16_t Y, int16_t W, int16_t H);
-// The shell draws no window whose saved area starts off the screen.
-bool StartsOff(const Area& a);
-bool RunsPast(const Area& a);
+// Whether the shell places a window with its inside at cell (X, Y), W x H cells, with
+// the loaded font on its 640x480 screen (it draws none whose saved area starts off
+// the screen); and which edge, if any, the window and its shadow run past.
+bool Placed(int16_t X, int16_t Y, int16_t W, int16_t H);
+const char* EdgePassed(const Check& c, int16_t X, int16_t Y, int16_t W, int16_t H);
 
 void CheckIni(Check& c);
 void CheckFiles(Check& c);   // font, picture, programs, window positions

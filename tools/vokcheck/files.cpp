@@ -5,23 +5,23 @@
 
 #include "pc/cmd/command_line.h"
 #include "tools/vokcheck/check.h"
+#include "vok/drawmenu.h"
 #include "vok/globals.h"
 #include "vok/init.h"
 
 namespace vokcheck {
 
-Area BoxArea(const Check& c, int16_t X, int16_t Y, int16_t W, int16_t H) {
-    auto x0 = static_cast<int16_t>(c.cw * X - 2), y0 = static_cast<int16_t>(c.ch * Y - 2);
-    auto w = static_cast<int16_t>(c.cw * W + 4), h = static_cast<int16_t>(c.ch * H + 4);
-    return {static_cast<int16_t>(x0 - 4), static_cast<int16_t>(y0 - 4), static_cast<int16_t>(w + 11),
-            static_cast<int16_t>(h + 11)};
+bool Placed(int16_t X, int16_t Y, int16_t W, int16_t H) {
+    Position at{X, Y};
+    return CanPlaceBox(&at, W, H) != 0;
 }
 
-bool StartsOff(const Area& a) {
-    return a.x < 0 || a.y < 0 || a.x >= SCREEN_WIDTH || a.y >= SCREEN_HEIGHT || a.w <= 0 || a.h <= 0;
+const char* EdgePassed(const Check& c, int16_t X, int16_t Y, int16_t W, int16_t H) {
+    const int32_t x = c.cw * X - 6, y = c.ch * Y - 6;
+    if (x + c.cw * W + 15 > SCREEN_WIDTH) return "right";
+    if (y + c.ch * H + 15 > SCREEN_HEIGHT) return "bottom";
+    return nullptr;
 }
-
-bool RunsPast(const Area& a) { return a.x + a.w > SCREEN_WIDTH || a.y + a.h > SCREEN_HEIGHT; }
 
 namespace {
 const KeyValue* Value(const Check& c, const char* key) {
@@ -70,6 +70,8 @@ void CheckFont(Check& c) {
     }
     c.cw = char_width;
     c.ch = char_height;
+    scr_dx = SCREEN_WIDTH;
+    scr_dy = SCREEN_HEIGHT;
 }
 
 // Why the shell shows the fallback fill instead of the picture, or "".
@@ -120,8 +122,7 @@ void CheckWindow(Check& c, const char* key, const char* what, int16_t dy, int16_
                  const char* loses) {
     const KeyValue* v = Value(c, key);
     if (!v || c.cw <= 0) return;
-    Area a = BoxArea(c, v->x, static_cast<int16_t>(v->y + dy), width, height);
-    if (!StartsOff(a)) return;
+    if (Placed(v->x, static_cast<int16_t>(v->y + dy), width, height)) return;
     AtValue(c, *v, Severity::error,
             std::string(what) + " at " + key + " (" + std::to_string(v->x) + ", " + std::to_string(v->y) +
                 ") starts off the screen with the font's " + std::to_string(c.cw) + "x" + std::to_string(c.ch) +

@@ -485,16 +485,13 @@ void Watcher(uint8_t what, int number, const void* record) {
 void Walk(Check& c, const MenuList* m, int16_t x, int16_t y, int depth, const std::string& name,
           const std::function<void(Severity, std::string)>& at) {
     if (c.cw > 0) {
-        Area a = BoxArea(c, x, y, m->width, m->rows);
         std::string where = "menu " + Quote(name) + " at (" + std::to_string(x) + ", " + std::to_string(y) + "), " +
                             std::to_string(m->width) + "x" + std::to_string(m->rows) + " cells,";
-        if (StartsOff(a))
+        if (!Placed(x, y, m->width, m->rows))
             at(Severity::error, where + " starts off the screen with the font's " + std::to_string(c.cw) + "x" +
                                     std::to_string(c.ch) + " cells; the shell does not open it");
-        else if (RunsPast(a))
-            at(Severity::warning, where + " runs past the screen's " +
-                                      (a.x + a.w > SCREEN_WIDTH ? std::string("right") : std::string("bottom")) +
-                                      " edge; what lies beyond it is not seen");
+        else if (const char* edge = EdgePassed(c, x, y, m->width, m->rows))
+            at(Severity::warning, where + " runs past the screen's " + edge + " edge; what lies beyond it is not seen");
     }
     for (const MenuEntry* e = m->entries; e; e = e->next) {
         auto it = reading->entries.find(e);

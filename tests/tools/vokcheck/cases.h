@@ -28,6 +28,12 @@ inline std::string Chain(int n) {
     return "SUBMENU \"" + std::to_string(n + 1) + "\", , , L" + std::to_string(n + 1) + ".MNU\n";
 }
 
+inline std::string Tall(int entries) {
+    std::string menu;
+    for (int i = 0; i < entries; ++i) menu += "ENTRY \"Entry " + std::to_string(i) + "\"\n    EXIT\nEND\n";
+    return menu;
+}
+
 inline std::vector<Case> Cases() {
     std::vector<Case> cases = {
         {"clean", {}, {}, {}, 0},
@@ -136,6 +142,14 @@ inline std::vector<Case> Cases() {
         {"picture_16_colours", {}, {{"BACK.GIF", GifHeader(0x83)}}, {"VOK.INI:22:13: warning"}, 0,
          "16-colour table"},
         {"menu_past_right_edge", {{"main_menu_pos", "main_menu_pos = 70, 4"}}, {}, {"VOK.INI:1:17: warning"}, 0,
+         "right edge"},
+        {"menu_past_bottom_edge", {}, {{"MAIN.MNU", Tall(30)}}, {"VOK.INI:1:17: warning"}, 0, "bottom edge"},
+        {"submenu_off_screen",
+         {{"main_menu_pos", "main_menu_pos = 66, 4"}},
+         {{"MAIN.MNU", std::string(MAIN_MENU) + "SUBMENU \"Tools\", , , SUB.MNU\n"},
+          {"SUB.MNU", "ENTRY \"X\"\n    EXIT\nEND\n"}},
+         {"VOK.INI:1:17: warning", "MAIN.MNU:8:1: error"},
+         1,
          "right edge"},
         {"help_line_too_long", {}, {{"LIST.HLP", std::string(80, 'x') + "\n"}}, {"LIST.HLP:1:78: warning"}, 0,
          "longer than the help window's 77 columns"},
