@@ -100,7 +100,7 @@ const char* EdgePassed(const Check& c, int16_t X, int16_t Y, int16_t W, int16_t 
 void CheckIni(Check& c);
 void CheckFiles(Check& c);   // font, picture, programs, window positions
 void CheckMenus(Check& c);   // the main menu and everything it names
-// A help or DISPLAY file; `cut_name` names what shows it.
+// A help or DISPLAY file: its text, and lines too long or too many for the help window.
 void CheckHelpFile(Check& c, Source& s);
 
 void PrintText(const Check& c, std::string& out);
