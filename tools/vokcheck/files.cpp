@@ -1,6 +1,8 @@
 // The files VOK.INI names (font, picture, programs) and the windows placed by its
 // positions.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "pc/cmd/command_line.h"
@@ -98,8 +100,9 @@ void CheckPicture(Check& c) {
     std::string problem = ResolveName(v->text.c_str(), host) ? FileProblem(host) : "cannot be named";
     std::string reason = problem;
     if (problem.empty()) {
-        Source* s = LoadSource(c, host, &reason);
-        reason = s ? GifReason(s->bytes) : reason;
+        // The picture is no text: read as it stands, not in lines.
+        std::ifstream f(host, std::ios::binary);
+        reason = GifReason(std::string(std::istreambuf_iterator<char>(f), {}));
         if (reason.empty()) return;
     }
     AtValue(c, *v, Severity::warning,
