@@ -29,4 +29,9 @@ bool parse(const char* line, const unsigned char* literal, CommandLine& out);
 
 // True for a word that names a DOS path: a drive letter and colon, or a backslash.
 bool is_dos_path(const std::string& word);
+
+// The host file of a program word: a DOS path as it names it, else a name in the
+// current directory, else on the host PATH (a .EXE, .COM or .BAT name is also tried
+// without its extension). Empty when none can be run. Nothing is started.
+std::string find_program(const std::string& word);
 }  // namespace pc::cmd

@@ -54,8 +54,8 @@ std::vector<std::string> spellings(const std::string& name) {
     return s;
 }
 
-// The host file of the program word: a DOS path as it names it, else a name in the
-// current directory, else on the host PATH. Empty when none can be run.
+}  // namespace
+
 std::string find_program(const std::string& word) {
     auto names = spellings(word);
     std::string h;
@@ -83,6 +83,7 @@ std::string find_program(const std::string& word) {
     return {};
 }
 
+namespace {
 struct Redirection {
     int fd = -1;
     std::string host;
