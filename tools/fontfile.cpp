@@ -9,7 +9,8 @@
 namespace voktools {
 
 namespace {
-// The first glyph that draws each character of the font's Unicode table.
+// The first glyph that draws each character of the font's Unicode table, for the 256
+// look-ups of a whole font file.
 using FirstGlyph = std::unordered_map<char32_t, int>;
 
 FirstGlyph FirstGlyphs(const BitmapFont& font) {
@@ -27,8 +28,15 @@ int GlyphFor(const BitmapFont& font, uint8_t code, bool positional, const FirstG
 }
 }  // namespace
 
+// One look-up needs no table: the first glyph in order whose characters hold a
+// candidate of the code.
 int GlyphForCode(const BitmapFont& font, uint8_t code, bool positional) {
-    return GlyphFor(font, code, positional, positional || !font.has_unicode ? FirstGlyph{} : FirstGlyphs(font));
+    if (positional || !font.has_unicode) return code < font.glyphs.size() ? code : -1;
+    for (char32_t want : Cp437Candidates(code))
+        for (size_t g = 0; g < font.glyphs.size() && g < font.chars.size(); ++g)
+            for (char32_t c : font.chars[g])
+                if (c == want) return int(g);
+    return -1;
 }
 
 bool MakeVokFont(const BitmapFont& font, bool positional, VokFont& out, std::string& error) {
