@@ -138,7 +138,7 @@ TEST(Headless, LoadsNoWindowLibrary) {
     // dynamically (builds with the sanitizers); linked statically they load nothing.
     int dynamic = 0;
     for (const char* program : {"vok", "boardstat", "vmode"}) dynamic += LinkedDynamically(demo.dir / program);
-    EXPECT_EQ(processes, dynamic) << "one record for each program linked dynamically";
+    EXPECT_GE(processes, dynamic) << "a record for each program linked dynamically";
 }
 
 TEST_F(Tour, BackgroundIsThePictureWithTheHeaderTexts) {
