@@ -31,3 +31,13 @@ add_custom_target(demo-stage ALL ${stage_commands}
   COMMENT "Staging the demo in ${VOK_DEMO_STAGE}"
   VERBATIM)
 add_dependencies(demo-stage ${stage_programs})
+
+# The staged demo passes the configuration checker without an error or a warning.
+if(TARGET vokcheck)
+  add_custom_target(demo-check ALL
+    COMMAND ${CMAKE_COMMAND} -DVOKCHECK=$<TARGET_FILE:vokcheck> -DFOLDER=${VOK_DEMO_STAGE}
+            -P ${PROJECT_SOURCE_DIR}/tools/vokcheck/demo_check.cmake
+    COMMENT "Checking the staged demo with vokcheck"
+    VERBATIM)
+  add_dependencies(demo-check demo-stage vokcheck)
+endif()

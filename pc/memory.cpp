@@ -32,6 +32,12 @@ struct Arena {
     // between them, so freeing merges neighbours by itself.
     std::map<uint32_t, uint32_t> blocks;
     uint32_t calls48 = 0;
+    // No paragraph below `low` is free, so first fit starts looking there; and the
+    // largest gap, once counted, holds until the blocks change. A big menu tree makes
+    // tens of thousands of blocks, and the shell asks for more after memory runs out.
+    uint32_t low = 0;
+    uint32_t largest = 0;
+    bool largest_known = false;
 };
 Arena arena;
 
@@ -60,20 +66,45 @@ void fail(REGS& r, uint16_t error, uint32_t largest) {
     r.x.bx = static_cast<uint16_t>(largest > 0xFFFF ? 0xFFFF : largest);
 }
 
+// Moves `low` past the blocks that cover it.
+void advance_low() {
+    for (;;) {
+        auto it = arena.blocks.upper_bound(arena.low);
+        if (it == arena.blocks.begin()) return;
+        --it;
+        if (it->first + it->second <= arena.low) return;
+        arena.low = it->first + it->second;
+    }
+}
+
+void blocks_changed(uint32_t freed_from) {
+    arena.largest_known = false;
+    if (freed_from < arena.low) arena.low = freed_from;
+    advance_low();
+}
+
 // 48h: BX paragraphs wanted; AX the segment of the block. First fit, like DOS.
 void allocate(REGS& r) {
     ++arena.calls48;
     uint32_t want = r.x.bx;
     uint32_t found = 0;
     bool ok = false;
-    for_each_gap([&](uint32_t seg, uint32_t len) {
-        if (!ok && len >= want && want > 0) {
-            found = seg;
-            ok = true;
+    if (want > 0) {
+        uint32_t seg = arena.low;
+        for (auto it = arena.blocks.lower_bound(seg);; ++it) {
+            uint32_t end = it == arena.blocks.end() ? arena.paragraphs : it->first;
+            if (end > seg && end - seg >= want) {
+                found = seg;
+                ok = true;
+                break;
+            }
+            if (it == arena.blocks.end()) break;
+            seg = std::max(seg, it->first + it->second);
         }
-    });
+    }
     if (!ok) return fail(r, 8, largest_free());
     arena.blocks[found] = want;
+    blocks_changed(arena.paragraphs);
     UNPOISON(at(found), want * 16u);
     r.x.cflag = 0;
     r.x.ax = static_cast<uint16_t>(found);
@@ -84,7 +115,9 @@ void release(REGS& r, SREGS& s) {
     auto it = arena.blocks.find(s.es);
     if (it == arena.blocks.end()) return fail(r, 9, 0);
     POISON(at(it->first), it->second * 16u);
+    uint32_t seg = it->first;
     arena.blocks.erase(it);
+    blocks_changed(seg);
     r.x.cflag = 0;
 }
 
@@ -97,6 +130,7 @@ void resize(REGS& r, SREGS& s) {
     uint32_t have = it->second;
     uint32_t room = have + gap_after(it->first + have);
     if (want > room) return fail(r, 8, room);
+    uint32_t seg = it->first;
     if (want == 0) {
         // DOS frees a block resized to nothing.
         POISON(at(it->first), have * 16u);
@@ -108,6 +142,7 @@ void resize(REGS& r, SREGS& s) {
         UNPOISON(at(it->first + have), (want - have) * 16u);
         it->second = want;
     }
+    blocks_changed(want < have ? seg + want : arena.paragraphs);
     r.x.cflag = 0;
 }
 
@@ -129,8 +164,10 @@ void reset(uint32_t bytes) {
     arena = Arena{};
     arena.paragraphs = bytes / 16u;
     if (arena.paragraphs < first_block_segment) arena.paragraphs = first_block_segment;
-    arena.bytes = static_cast<uint8_t*>(std::aligned_alloc(16, arena.paragraphs * 16u));
-    std::fill(arena.bytes, arena.bytes + arena.paragraphs * 16u, 0);
+    arena.low = first_block_segment;
+    // Zeroed by the host as its pages are first touched, so that memory no program
+    // uses costs nothing. (The host's allocations are paragraph aligned.)
+    arena.bytes = static_cast<uint8_t*>(std::calloc(arena.paragraphs, 16u));
     // Memory nobody owns is poisoned, so an overrun from one block into the next
     // free paragraphs is reported, as it would be between heap blocks.
     POISON(at(first_block_segment), (arena.paragraphs - first_block_segment) * 16u);
@@ -150,10 +187,13 @@ uint32_t free_paragraphs() {
 }
 
 uint32_t largest_free() {
+    if (arena.largest_known) return arena.largest;
     uint32_t best = 0;
     for_each_gap([&](uint32_t, uint32_t len) {
         if (len > best) best = len;
     });
+    arena.largest = best;
+    arena.largest_known = true;
     return best;
 }
 

@@ -41,7 +41,20 @@ int OpenVokBinaryFile(const char* name) {
 
 // ---- The menu file reader ----------------------------------------------------------
 
+void (*menu_watch)(uint8_t what, int number, const void* record) = nullptr;
+
 namespace {
+void Watch(uint8_t what, int number = 0, const void* record = nullptr) {
+    if (menu_watch) menu_watch(what, number, record);
+}
+
+// The next line (piece) of the file into io_buffer, told to the watcher.
+bool ReadLine(FILE* file) {
+    if (!std::fgets(io_buffer, IO_BUFFER_SIZE, file)) return false;
+    Watch(WATCH_LINE, 0, io_buffer);
+    return true;
+}
+
 // Menu files that name each other must not lead the reader on without end: a sub-menu
 // deeper than this below the main menu, or one whose file is already being read
 // above it, adds no entry.
@@ -120,7 +133,8 @@ void FreeActions(Action* list) {
 // IF lists inside it, and keeps nothing.
 void SkipActionList(FILE* file) {
     long depth = 1;
-    while (std::fgets(io_buffer, IO_BUFFER_SIZE, file)) {
+    while (ReadLine(file)) {
+        Watch(WATCH_PASSED_OVER);
         const char* line = SkipWhiteSpace(io_buffer);
         if (IsTerminator(line)) {
             if (--depth == 0) return;
@@ -132,21 +146,25 @@ void SkipActionList(FILE* file) {
 
 Action* ReadActions(FILE* file, int if_depth) {
     Action* list = nullptr;
-    while (std::fgets(io_buffer, IO_BUFFER_SIZE, file)) {
+    while (ReadLine(file)) {
         const char* line = SkipWhiteSpace(io_buffer);
-        if (IsTerminator(line)) break;
+        if (IsTerminator(line)) {
+            Watch(WATCH_END, if_depth);
+            break;
+        }
         if (StartsWith(line, "CALL")) {
-            ParseAction(&list, ACT_CALL, SkipWhiteSpace(line + 4));
+            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_CALL, SkipWhiteSpace(line + 4)));
         } else if (StartsWith(line, "DISPLAY")) {
-            ParseAction(&list, ACT_DISPLAY, SkipWhiteSpace(line + 7));
+            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_DISPLAY, SkipWhiteSpace(line + 7)));
         } else if (StartsWith(line, "INPUT")) {
-            ParseAction(&list, ACT_INPUT, SkipWhiteSpace(line + 5));
+            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_INPUT, SkipWhiteSpace(line + 5)));
         } else if (StartsWith(line, "CD")) {
-            ParseAction(&list, ACT_CD, SkipWhiteSpace(line + 2));
+            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_CD, SkipWhiteSpace(line + 2)));
         } else if (StartsWith(line, "GET_VIDEO_MODE")) {
-            ParseAction(&list, ACT_GET_VIDEO_MODE, nullptr);
+            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_GET_VIDEO_MODE, nullptr));
         } else if (StartsWith(line, "IF")) {
             Action* action = if_depth < MAX_IF_DEPTH ? ParseAction(&list, ACT_IF, line + 2) : nullptr;
+            Watch(WATCH_ACTION, if_depth, action);
             if (action) {
                 action->name_or_body = ReadActions(file, if_depth + 1);
             } else {
@@ -154,9 +172,11 @@ Action* ReadActions(FILE* file, int if_depth) {
                 SkipActionList(file);
             }
         } else if (StartsWith(line, "EXIT")) {
-            ParseAction(&list, ACT_EXIT, nullptr);
+            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_EXIT, nullptr));
         } else if (StartsWith(line, "SET_VGA_MODE")) {
-            ParseAction(&list, ACT_SET_VGA_MODE, nullptr);
+            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_SET_VGA_MODE, nullptr));
+        } else {
+            Watch(WATCH_ACTION_IGNORED, if_depth);
         }
     }
     return list;
@@ -213,12 +233,15 @@ MenuList* RdMenuFile(const char* name) {
         return nullptr;
     }
     NormaliseName(name, open_menus[open_depth++]);
-    while (std::fgets(io_buffer, IO_BUFFER_SIZE, file)) {
+    Watch(WATCH_OPEN, 0, name);
+    while (ReadLine(file)) {
         if (StartsWith(io_buffer, "LABEL")) {
             FreeMem(menu->label);
             menu->label = CopyQuotedString(io_buffer, 1);
+            Watch(WATCH_LABEL);
         } else if (StartsWith(io_buffer, "ENTRY")) {
             MenuEntry* entry = RdEntry(menu, io_buffer);
+            Watch(WATCH_ENTRY, 0, entry);
             Action* actions = RdActionList(file);
             if (entry) {
                 entry->actions = actions;
@@ -227,8 +250,11 @@ MenuList* RdMenuFile(const char* name) {
             }
         } else if (StartsWith(io_buffer, "SUBMENU")) {
             RdSubmenu(menu, io_buffer);
+        } else {
+            Watch(WATCH_MENU_IGNORED);
         }
     }
+    Watch(WATCH_CLOSE);
     --open_depth;
     std::fclose(file);
     SetLayout(menu);
@@ -246,14 +272,29 @@ MenuEntry* RdEntry(MenuList* menu, const char* line) {
 
 MenuEntry* RdSubmenu(MenuList* menu, const char* line) {
     MenuEntry* entry = RdEntry(menu, line);
-    if (!entry) return nullptr;
+    if (!entry) {
+        Watch(WATCH_SUBMENU, SUBMENU_NO_MEMORY);
+        return nullptr;
+    }
     // The line lies in io_buffer, which reading the sub-menu overwrites: take the
     // file name first.
     char* file_name = CopyStringArg(line, 4);
-    if (file_name && open_depth <= MAX_SUBMENU_DEPTH && !IsOpenAbove(file_name))
+    uint8_t result = SUBMENU_UNREAD;
+    if (!file_name) {
+        result = SUBMENU_NO_FILE;
+    } else if (open_depth > MAX_SUBMENU_DEPTH) {
+        result = SUBMENU_TOO_DEEP;
+    } else if (IsOpenAbove(file_name)) {
+        result = SUBMENU_CYCLE;
+    } else {
         entry->submenu = RdMenuFile(file_name);
+    }
     FreeMem(file_name);
-    if (entry->submenu) return entry;
+    if (entry->submenu) {
+        Watch(WATCH_SUBMENU, SUBMENU_READ, entry);
+        return entry;
+    }
+    Watch(WATCH_SUBMENU, result);
     if (entry->prev) {
         entry->prev->next = nullptr;
     } else {

@@ -21,13 +21,15 @@ void put16(uint8_t* p, uint16_t v) {
 
 void set_mode(const ModeDef* m, bool keep_memory, uint16_t vbe_number) {
     State& s = state();
-    if (!keep_memory) std::fill(s.memory.begin(), s.memory.end(), 0);
+    if (!keep_memory) clear_display_memory();
     s.mode = m;
     s.vbe_mode = vbe_number;
     s.segment = 0;
     s.window_b = 0;
     show_bank(0);
     ++s.generation;
+    if (m->graphics256) s.graphics_shown = true;
+    else if (!keep_memory && s.text_mode_set) s.text_mode_set();
 }
 
 // A VBE 1.2 controller information block. The caller's buffer holds 256 bytes (VBE 2.0

@@ -145,13 +145,14 @@ void show_bank(uint32_t bank) {
     State& s = state();
     add_written(s, s.window, s.window + bank_size);  // what the program could write until now
     s.window = bank * bank_size;  // every bank a board can name lies inside its memory
-    pc::set_display_window(s.memory.data() + s.window);
+    pc::set_display_window(s.memory + s.window);
 }
 
 void install(BoardKind kind, bool mono) {
     State& s = state();
     s.kind = kind;
-    s.memory.assign(memory_size, 0);
+    s.memory = display_memory();
+    clear_display_memory();
     load_boot_dac(s.dac.data());
     s.dac_index = s.dac_component = 0;
     s.dac_reading = false;
@@ -161,6 +162,7 @@ void install(BoardKind kind, bool mono) {
     s.window_b = 0;
     s.mode = find_mode(kind, 0x03, false);
     s.vbe_mode = 0;
+    s.graphics_shown = false;
     ++s.generation;
     s.window = 0;
     s.written_from = s.written_to = 0;
@@ -179,11 +181,13 @@ void install(BoardKind kind, bool mono) {
 }
 
 BoardKind kind() { return state().kind; }
-uint8_t* memory() { return state().memory.data(); }
+uint8_t* memory() { return state().memory; }
 uint8_t* dac() { return state().dac.data(); }
 uint32_t window_start() { return state().window; }
 uint16_t window_b() { return state().window_b; }
 uint32_t generation() { return state().generation; }
+bool graphics_shown() { return state().graphics_shown; }
+void on_text_mode_set(void (*listener)()) { state().text_mode_set = listener; }
 
 Span take_written() {
     State& s = state();
@@ -197,7 +201,7 @@ void mark_drawn() { ++state().generation; }
 
 Picture picture() {
     const State& s = state();
-    if (!s.mode || !s.mode->graphics256) return Picture{false, 640, 350, 640, s.mode ? s.mode->number : uint16_t(3)};
+    if (!s.mode || !s.mode->graphics256) return Picture{false, 640, 350, 80, s.mode ? s.mode->number : uint16_t(3)};
     uint16_t mode = s.vbe_mode ? s.vbe_mode : s.mode->number;
     return Picture{true, s.mode->width, s.mode->height, s.mode->width, mode};
 }

@@ -2,7 +2,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "pc/board/modes.h"
 #include "pc/settings.h"
@@ -10,7 +9,7 @@
 namespace pc::board {
 struct State {
     BoardKind kind = BoardKind::vesa;
-    std::vector<uint8_t> memory;
+    uint8_t* memory = nullptr;  // memory_size bytes, from display_memory()
     std::array<uint8_t, 768> dac{};
     uint8_t dac_index = 0, dac_component = 0;
     bool dac_reading = false;
@@ -23,12 +22,16 @@ struct State {
     const ModeDef* mode = nullptr;
     uint16_t vbe_mode = 0;   // the VBE number when the mode was set through VBE
     uint32_t generation = 0;
+    bool graphics_shown = false;  // a 256-colour mode has been set
+    void (*text_mode_set)() = nullptr;  // told when a 16-colour mode clears the screen
     // Banks shown at A000 since the front end last asked, as one linear range
     // (from == to: none besides the one shown now).
     uint32_t written_from = 0, written_to = 0;
 };
 State& state();
 
+uint8_t* display_memory();      // the same memory_size bytes for every board
+void clear_display_memory();    // all zero again
 void show_bank(uint32_t bank);  // moves the A000 window
 void install_bios();            // hooks INT 10h
 }  // namespace pc::board

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "pc/rt/farmem.h"
 #include "pc/rt/regs.h"
 
@@ -120,3 +122,55 @@ TEST(MemoryPoison, WritingPastABlockIntoFreeMemoryIsCaught) {
     EXPECT_DEATH(p[16] = 1, "use-after-poison");
 }
 #endif
+
+// First fit finds the lowest gap large enough, whatever order blocks were taken,
+// grown, shrunk and given back in: checked against a plain model of the arena.
+TEST_F(Memory, FirstFitAfterAnyHistoryMatchesAModel) {
+    std::map<uint32_t, uint32_t> model;  // segment -> paragraphs
+    const uint32_t end = 64 * 1024 / 16;
+    auto gap_at = [&](uint32_t seg) {
+        auto next = model.lower_bound(seg);
+        return (next == model.end() ? end : next->first) - seg;
+    };
+    auto first_fit = [&](uint32_t want) -> uint32_t {
+        uint32_t seg = pc::mem::first_block_segment;
+        for (const auto& [start, len] : model) {
+            if (start - seg >= want) return seg;
+            seg = start + len;
+        }
+        return end - seg >= want ? seg : 0;
+    };
+    // A block grown into the lowest gap: the next block comes after its new end.
+    uint16_t a = 0, b = 0, c = 0;
+    ASSERT_TRUE(Dos::Alloc(10, a) && Dos::Alloc(10, b) && Dos::Free(b) && Dos::Resize(a, 15));
+    ASSERT_TRUE(Dos::Alloc(5, c));
+    EXPECT_EQ(c, a + 15);
+    ASSERT_TRUE(Dos::Free(a) && Dos::Free(c));
+
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) { return ((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF) % n; };
+    for (int step = 0; step < 4000; ++step) {
+        SCOPED_TRACE(step);
+        uint32_t what = next(4);
+        if (what == 0 && !model.empty()) {
+            auto it = std::next(model.begin(), static_cast<long>(next(static_cast<uint32_t>(model.size()))));
+            ASSERT_TRUE(Dos::Free(static_cast<uint16_t>(it->first)));
+            model.erase(it);
+        } else if (what == 1 && !model.empty()) {
+            auto it = std::next(model.begin(), static_cast<long>(next(static_cast<uint32_t>(model.size()))));
+            uint32_t want = 1 + next(60);
+            bool fits = want <= it->second + gap_at(it->first + it->second);
+            ASSERT_EQ(Dos::Resize(static_cast<uint16_t>(it->first), static_cast<uint16_t>(want)), fits);
+            if (fits) it->second = want;
+        } else {
+            uint32_t want = 1 + next(60);
+            uint32_t expect = first_fit(want);
+            uint16_t seg = 0;
+            ASSERT_EQ(Dos::Alloc(static_cast<uint16_t>(want), seg), expect != 0);
+            if (!expect) continue;
+            ASSERT_EQ(seg, expect);
+            model[seg] = want;
+        }
+    }
+    EXPECT_EQ(pc::mem::used_blocks(), model.size());
+}

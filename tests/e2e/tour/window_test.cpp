@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -193,11 +194,13 @@ protected:
 
     // Takes screenshots of the window until one shows the snapshot where `at` places
     // it, each board pixel a square of its palette colour, black around it. Empty when
-    // one did; else what the last one showed. The window is as large as the picture
-    // unless `size` says otherwise.
-    std::string WaitUntilShows(const std::string& window, const Image& want, double seconds, Placed at = {},
-                               Rect size = {}) {
-        if (!size.w) size = Rect{0, 0, at.scale * want.width, at.scale * want.height};
+    // one did; else what the last one showed. Unless told otherwise the window is
+    // 640 x 480 at the test's scale with the picture centred in it.
+    std::string WaitUntilShows(const std::string& window, const Image& want, double seconds,
+                               std::optional<Placed> placed = {}, Rect size = {}) {
+        if (!size.w) size = Rect{0, 0, kScale * 640, kScale * 480};
+        Placed at = placed ? *placed
+                           : Placed{(size.w - kScale * want.width) / 2, (size.h - kScale * want.height) / 2, kScale};
         std::string last = "no screenshot was taken";
         auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
         const fs::path file = demo_.scratch / "window.xwd";
@@ -236,6 +239,40 @@ protected:
         return last;
     }
 
+    // Starts the demo's shell in a window on the server; its X window's id.
+    std::string StartInWindow(Launch& l) {
+        l.argv = {(demo_.dir / "vok").string()};
+        l.cwd = demo_.dir;
+        l.env = {{"DISPLAY", display_},
+                 {"VOKPC_DISPLAY", "window"},
+                 {"VOKPC_SCALE", std::to_string(kScale)},
+                 {"SDL_AUDIODRIVER", "dummy"},
+                 {"VMODE_LOG", (demo_.scratch / "vmode.log").string()}};
+        l.out = demo_.scratch / "vok.out";
+        l.err = demo_.scratch / "vok.err";
+        vok_ = Start(l);
+        if (vok_ <= 0) return "";
+        Ran found = X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(vok_)}, 60);
+        std::string window = found.out.substr(0, found.out.find('\n'));
+        if (!window.empty()) X({"xdotool", "windowfocus", "--sync", window});
+        return window;
+    }
+    // A first entry in the demo's main menu that runs `command`.
+    void FirstEntryRuns(const std::string& command) {
+        fs::copy_file(TALK_PROGRAM, demo_.dir / "talk", fs::copy_options::overwrite_existing);
+        std::string menu = ReadText(demo_.dir / "MAIN.MNU");
+        size_t label = menu.find('\n', menu.find("LABEL")) + 1;
+        menu.insert(label, "ENTRY \"Talk\", HELP\\ABOUT.HLP, HELP\\ABOUT1.HLP\n    CALL " + command + "\nEND\n");
+        std::ofstream(demo_.dir / "MAIN.MNU") << menu;
+    }
+    static bool Running(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string all;
+        if (!std::getline(stat, all)) return false;
+        size_t close = all.rfind(')');
+        return close != std::string::npos && close + 2 < all.size() && all[close + 2] != 'Z';
+    }
+
     DemoCopy demo_;
     pid_t xvfb_ = -1, wm_ = -1, vok_ = -1;
     std::string display_, screen_;
@@ -244,6 +281,7 @@ protected:
 
 TEST_F(WindowTest, KeysFromOutsideOpenASubmenuShowTheStatusAndQuit) {
     StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
     // The same keys headless give the pictures the window must show.
     std::vector<Image> want =
         Headless("snap start.png\nkey Right\nkey F2\nsnap submenu-status.png\nkey Alt+Q\n", {"start.png", "submenu-status.png"});
@@ -276,6 +314,7 @@ std::pair<int, int> SecondEntry(const DemoCopy& demo) {
 
 TEST_F(WindowTest, ARealClickSelectsAsAHeadlessClickDoes) {
     StartX("1280x1024");
+    if (IsSkipped() || HasFatalFailure()) return;
     auto [ex, ey] = SecondEntry(demo_);
     std::vector<Image> start = Headless("snap start.png\nkey Alt+Q\n", {"start.png"});
     std::vector<Image> clicked = Headless("click " + std::to_string(ex) + " " + std::to_string(ey) +
@@ -303,6 +342,7 @@ TEST_F(WindowTest, ARealClickSelectsAsAHeadlessClickDoes) {
 
 TEST_F(WindowTest, TypedLettersArriveInTheirPcCodes) {
     StartX("1280x1024");
+    if (IsSkipped() || HasFatalFailure()) return;
     Xdo({"mousemove", "0", "0"});
     // The event library's record shows every key the shell's dialog was given.
     fs::path record = demo_.scratch / "events.rec";
@@ -329,6 +369,7 @@ TEST_F(WindowTest, TypedLettersArriveInTheirPcCodes) {
 
 TEST_F(WindowTest, LiesOnTheScreenKeepsItsSizeResizesWithTheAspectAndGoesFullScreen) {
     StartX("1280x1024", true);
+    if (IsSkipped() || HasFatalFailure()) return;
     // Programs, System info: a CALL, which takes the board out of the shell's mode and
     // back, then shows what the programs wrote.
     std::vector<Image> want = Headless(
@@ -372,6 +413,7 @@ TEST_F(WindowTest, LiesOnTheScreenKeepsItsSizeResizesWithTheAspectAndGoesFullScr
 
 TEST_F(WindowTest, StartsInFullScreenWhenAsked) {
     StartX("1280x1024", true);
+    if (IsSkipped() || HasFatalFailure()) return;
     // The pointer rests over the full-screen window; the shell's pointer stays where
     // it starts until the host pointer moves.
     std::vector<Image> want = Headless("snap start.png\nkey Alt+Q\n", {"start.png"});
@@ -383,6 +425,82 @@ TEST_F(WindowTest, StartsInFullScreenWhenAsked) {
     EXPECT_EQ(WaitForGeometry(window, screen), screen);
     EXPECT_EQ(WaitUntilShows(window, want[0], 60, Placed{0, 32, 2}, screen), "");
     EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+}
+
+TEST_F(WindowTest, TypingInTheWindowAnswersAProgramAndTheConsoleHolds) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
+    FirstEntryRuns("%Exe_Path\\TALK.EXE ask %Exe_Path\\ANSWER.TXT");
+    fs::path script = demo_.scratch / "same-keys.scr";
+    std::ofstream(script) << "key Enter\nsnap asked.png\ntype Ann\nkey Enter\nsnap held.png\nkey Space\nkey Alt+Q\n";
+    ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    Image asked = ReadPng(demo_.scratch / "asked.png"), held = ReadPng(demo_.scratch / "held.png");
+    ASSERT_EQ(asked.height, 350);
+    ASSERT_EQ(held.height, 350);
+    fs::remove(demo_.dir / "ANSWER.TXT");
+
+    Launch l;
+    std::string window = StartInWindow(l);
+    ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+    ASSERT_EQ(X({"xdotool", "key", "Return"}).status, 0);
+    EXPECT_EQ(WaitUntilShows(window, asked, 60), "") << "the program's question";
+    ASSERT_EQ(X({"xdotool", "type", "--delay", "50", "Ann"}).status, 0);
+    ASSERT_EQ(X({"xdotool", "key", "Return"}).status, 0);
+    EXPECT_EQ(WaitUntilShows(window, held, 60), "") << "the answer, and the console held";
+    EXPECT_EQ(ReadText(demo_.dir / "ANSWER.TXT"), "Ann\n");
+    // The key that ends the hold goes no further: Alt+Q then reaches the shell.
+    ASSERT_EQ(X({"xdotool", "key", "alt+q"}).status, 0);
+    ASSERT_EQ(X({"xdotool", "key", "alt+q"}).status, 0);
+    int status = Finish(vok_, 60);
+    vok_ = -1;
+    EXPECT_EQ(status, 0) << ReadText(l.err);
+    EXPECT_EQ(ReadText(l.out).find("What is your name?"), std::string::npos) << "in the window nothing is copied";
+}
+
+TEST_F(WindowTest, ClosingTheWindowDuringAProgramEndsItAndTheShell) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
+    FirstEntryRuns("%Exe_Path\\TALK.EXE family %Exe_Path\\PIDS.TXT");
+    Launch l;
+    std::string window = StartInWindow(l);
+    ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+    ASSERT_EQ(X({"xdotool", "key", "Return"}).status, 0);
+    pid_t a = 0, b = 0;
+    for (auto deadline = Clock::now() + std::chrono::seconds(60); Clock::now() < deadline && !b;) {
+        std::istringstream(ReadText(demo_.dir / "PIDS.TXT")) >> a >> b;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(a && b) << "the program did not start";
+    ASSERT_EQ(X({XCLOSE_PROGRAM, window}).status, 0);
+    int status = Finish(vok_, 60);
+    vok_ = -1;
+    EXPECT_EQ(status, 0) << ReadText(l.err);
+    EXPECT_FALSE(Running(a));
+    EXPECT_FALSE(Running(b));
+}
+
+TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::remove(demo_.dir / "VOK.INI");
+    fs::path script = demo_.scratch / "message.scr";
+    std::ofstream(script) << "snap message.png\nkey Space\n";
+    ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    Image message = ReadPng(demo_.scratch / "message.png");
+    ASSERT_EQ(message.height, 350);
+
+    Launch l;
+    std::string window = StartInWindow(l);
+    ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+    EXPECT_EQ(WaitUntilShows(window, message, 60), "");
+    EXPECT_GT(vok_, 0);
+    ASSERT_EQ(X({"xdotool", "key", "space"}).status, 0);
+    int status = Finish(vok_, 60);
+    vok_ = -1;
+    EXPECT_EQ(status, 0) << ReadText(l.err);
+    EXPECT_EQ(ReadText(l.out), "ERROR: Can not open 'VOK.INI'.\n");
 }
 
 }  // namespace

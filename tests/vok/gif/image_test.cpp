@@ -15,6 +15,7 @@
 #include "pc/memory.h"
 #include "support/board_fixture.h"
 #include "support/giflib.h"
+#include "support/process.h"
 #include "tests/vok/gif/lzw_writer.h"
 #include "vok/globals.h"
 #include "vok/image.h"
@@ -238,38 +239,35 @@ TEST_F(GifScreen, TruncatedFileKeepsTheCompleteRows) {
     }
 }
 
-// The first line `convert -version` prints: ImageMagick's names it, a stand-in of the
-// same name (or none at all) does not.
-std::string ConvertVersion() {
-    std::string line;
-    if (FILE* p = popen("convert -version 2>&1", "r")) {
-        for (int c; (c = std::fgetc(p)) != EOF && c != '\n';) line += static_cast<char>(c);
-        while (std::fgetc(p) != EOF) {
-        }
-        pclose(p);
-    }
-    return line;
+// ImageMagick's convert, run to its end; a stand-in of the same name would make the
+// comparison below one with files ImageMagick never wrote.
+Ran Convert(std::vector<std::string> args) {
+    Launch l;
+    l.argv = {"convert"};
+    l.argv.insert(l.argv.end(), args.begin(), args.end());
+    return RunProgram(l, 60);
 }
 
 TEST_F(GifScreen, ShowsWhatGiflibDecodesOfImageMagickFiles) {
-    // The files must be ImageMagick's own, or this compares our decoder with nothing.
-    const std::string version = ConvertVersion();
-    ASSERT_TRUE(version.starts_with("Version: ImageMagick "))
-        << "convert on the PATH is not ImageMagick (scripts/deps.sh test installs it): " << version;
+    const Ran version = Convert({"-version"});
+    ASSERT_TRUE(version.out.starts_with("Version: ImageMagick "))
+        << "convert on the PATH is not ImageMagick (scripts/deps.sh test installs it): " << version.out << version.err;
     // A picture of at most 256 colours, so that the conversion keeps every pixel.
     std::vector<GifColorType> pal = Palette(256, 3);
     std::vector<uint8_t> px = PhotoPixels(320, 200);
     std::string ppm = "P6\n320 200\n255\n";
     for (uint8_t i : px) ppm += {char(pal[i].Red), char(pal[i].Green), char(pal[i].Blue)};
     WriteFile("in.ppm", ppm);
-    struct Case { const char* what; const char* options; } cases[] = {
-        {"plain", ""},
-        {"with a comment", "-set comment 'one, two, three'"},
+    struct Case { const char* what; std::vector<std::string> options; } cases[] = {
+        {"plain", {}},
+        {"with a comment", {"-set", "comment", "one, two, three"}},
     };
     for (const Case& c : cases) {
-        std::string cmd = "convert '" + (scratch / "in.ppm").string() + "' " + c.options + " '" +
-                          (scratch / "im.gif").string() + "' 2>/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << c.what;
+        std::vector<std::string> args{(scratch / "in.ppm").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back((scratch / "im.gif").string());
+        const Ran made_it = Convert(args);
+        ASSERT_EQ(made_it.status, 0) << c.what << ": " << made_it.err;
         std::string made = ReadFile(scratch / "im.gif");
         Bytes file = WidenGlobalTable(Bytes(made.begin(), made.end()));
         Show(file);
@@ -361,6 +359,41 @@ TEST_F(GifScreen, FallsBackWhenThePictureCannotBeShown) {
         Show(c.make());
         ExpectFallback(c.what);
     }
+}
+
+TEST_F(GifScreen, DecodeEndsAtTheScreensLastRow) {
+    // Rows below the screen can never be seen, so the data after its last row is not
+    // decoded: a string there that loops refuses only a picture that ends above it.
+    std::vector<uint8_t> px = PhotoPixels(640, 480);
+    struct Case { const char* what; int rows; bool shown; } cases[] = {
+        {"the loop after the last row", 480, true},
+        {"the loop inside the screen", 479, false},
+    };
+    for (const Case& c : cases) {
+        CodeWriter w(8);
+        const size_t n = static_cast<size_t>(c.rows) * 640;
+        PutOneCodeAPixel(w, px, n);
+        for (unsigned code : {256u, 1u, 259u, 259u, 259u, 257u}) w.Put(code, 9);
+        Show(GifContainer(640, 2000, TableBytes(Palette(256)), w.Finish()));
+        if (!c.shown) {
+            ExpectFallback(c.what);
+            continue;
+        }
+        GiflibImage want;
+        want.ok = true;
+        want.width = 640;
+        want.rows = c.rows;
+        want.pixels.assign(px.begin(), px.begin() + static_cast<long>(n));
+        want.table = Palette(256);
+        ExpectShown(want, c.what);
+    }
+}
+
+TEST_F(GifScreen, PictureExpandingFarBeyondTheScreenShowsItsFirstRows) {
+    // 300 rows of a photo, then 2,000 strings of 3,839 pixels each.
+    Bytes f = GifContainer(640, 480, TableBytes(Palette(256)), LzwBomb(PhotoPixels(640, 300), 2000));
+    Show(f);
+    ExpectShown(GiflibRows(f), "what giflib decodes of the first 480 rows");
 }
 
 TEST_F(GifScreen, FallsBackOnAMissingFileOrName) {
