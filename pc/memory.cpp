@@ -165,8 +165,9 @@ void reset(uint32_t bytes) {
     arena.paragraphs = bytes / 16u;
     if (arena.paragraphs < first_block_segment) arena.paragraphs = first_block_segment;
     arena.low = first_block_segment;
-    arena.bytes = static_cast<uint8_t*>(std::aligned_alloc(16, arena.paragraphs * 16u));
-    std::fill(arena.bytes, arena.bytes + arena.paragraphs * 16u, 0);
+    // Zeroed by the host as its pages are first touched, so that memory no program
+    // uses costs nothing. (The host's allocations are paragraph aligned.)
+    arena.bytes = static_cast<uint8_t*>(std::calloc(arena.paragraphs, 16u));
     // Memory nobody owns is poisoned, so an overrun from one block into the next
     // free paragraphs is reported, as it would be between heap blocks.
     POISON(at(first_block_segment), (arena.paragraphs - first_block_segment) * 16u);

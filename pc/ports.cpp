@@ -1,17 +1,15 @@
 #include "pc/rt/ports.h"
 
-#include <vector>
-
 namespace pc {
 namespace {
 struct Port {
     PortIn in = nullptr;
     PortOut out = nullptr;
 };
-std::vector<Port>& table() {
-    static std::vector<Port> t(65536);
-    return t;
-}
+// Static and zero until a port is hooked, so that the host maps only the pages of
+// the ports in use.
+Port port_table[65536];
+Port* table() { return port_table; }
 }  // namespace
 
 void hook_port(uint16_t port, PortIn in, PortOut out) { table()[port] = Port{in, out}; }

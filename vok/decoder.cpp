@@ -259,7 +259,7 @@ new_table:
     *fill++ = first_pixel;
     if (fill == row_end) {
         result = out_line(row, line_width);
-        if (result < 0) goto done;
+        if (result != 0) goto row_refused;
         fill = row;
     }
 
@@ -323,7 +323,7 @@ new_table:
             fill += len;
             if (fill == row_end) {
                 result = out_line(row, line_width);
-                if (result < 0) goto done;
+                if (result != 0) goto row_refused;
                 fill = row;
             }
             continue;
@@ -342,14 +342,20 @@ new_table:
             len -= part;
             if (fill == row_end) {
                 result = out_line(row, line_width);
-                if (result < 0) goto done;
+                if (result != 0) goto row_refused;
                 fill = row;
             }
         }
     }
 end:
     // The end code: a short last row is handed over as it stands.
-    if (fill != row) result = out_line(row, static_cast<int16_t>(fill - row));
+    if (fill == row) goto done;
+    result = out_line(row, static_cast<int16_t>(fill - row));
+
+row_refused:
+    // A refused row stops the decode with the refusal; the last row wanted ends it as
+    // the end code would.
+    if (result > 0) result = 0;
 
 done:
     std::free(row);

@@ -169,14 +169,16 @@ int16_t get_byte() {
     return read_buf[read_pos++];
 }
 
-// Rows wider than the screen are cut at its right edge; rows below it are dropped.
+// Rows wider than the screen are cut at its right edge. Once the screen's last row is
+// drawn no further row could be seen, so the decode ends there: a picture that
+// expands to far more rows than the screen has costs no more than one that fits.
 int16_t out_line(uint8_t* pixels, int16_t count) {
     if (next_row < scr_dy && count > 0) {
         int16_t n = count < scr_dx ? count : scr_dx;
         if (n > 0) WrHLine(0, static_cast<uint16_t>(next_row), static_cast<uint16_t>(n), pixels);
     }
     if (next_row < 0x7FFF) ++next_row;
-    return 0;
+    return next_row >= scr_dy ? OUT_LINE_ENOUGH : 0;
 }
 
 void DisplayBackgroundImage(const char* name) {

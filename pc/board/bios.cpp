@@ -21,7 +21,7 @@ void put16(uint8_t* p, uint16_t v) {
 
 void set_mode(const ModeDef* m, bool keep_memory, uint16_t vbe_number) {
     State& s = state();
-    if (!keep_memory) std::fill(s.memory.begin(), s.memory.end(), 0);
+    if (!keep_memory) clear_display_memory();
     s.mode = m;
     s.vbe_mode = vbe_number;
     s.segment = 0;

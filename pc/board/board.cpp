@@ -145,13 +145,14 @@ void show_bank(uint32_t bank) {
     State& s = state();
     add_written(s, s.window, s.window + bank_size);  // what the program could write until now
     s.window = bank * bank_size;  // every bank a board can name lies inside its memory
-    pc::set_display_window(s.memory.data() + s.window);
+    pc::set_display_window(s.memory + s.window);
 }
 
 void install(BoardKind kind, bool mono) {
     State& s = state();
     s.kind = kind;
-    s.memory.assign(memory_size, 0);
+    s.memory = display_memory();
+    clear_display_memory();
     load_boot_dac(s.dac.data());
     s.dac_index = s.dac_component = 0;
     s.dac_reading = false;
@@ -179,7 +180,7 @@ void install(BoardKind kind, bool mono) {
 }
 
 BoardKind kind() { return state().kind; }
-uint8_t* memory() { return state().memory.data(); }
+uint8_t* memory() { return state().memory; }
 uint8_t* dac() { return state().dac.data(); }
 uint32_t window_start() { return state().window; }
 uint16_t window_b() { return state().window_b; }

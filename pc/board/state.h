@@ -2,7 +2,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "pc/board/modes.h"
 #include "pc/settings.h"
@@ -10,7 +9,7 @@
 namespace pc::board {
 struct State {
     BoardKind kind = BoardKind::vesa;
-    std::vector<uint8_t> memory;
+    uint8_t* memory = nullptr;  // memory_size bytes, from display_memory()
     std::array<uint8_t, 768> dac{};
     uint8_t dac_index = 0, dac_component = 0;
     bool dac_reading = false;
@@ -29,6 +28,8 @@ struct State {
 };
 State& state();
 
+uint8_t* display_memory();      // the same memory_size bytes for every board
+void clear_display_memory();    // all zero again
 void show_bank(uint32_t bank);  // moves the A000 window
 void install_bios();            // hooks INT 10h
 }  // namespace pc::board

@@ -62,6 +62,9 @@ bool write_png(const Frame& f, const char* path) {
         return false;
     }
     png_init_io(png, out);
+    // Snapshots are taken while a script runs, where time counts and size hardly does:
+    // the fastest level takes about a third of the default's time.
+    png_set_compression_level(png, 1);
     png_set_IHDR(png, info, f.width, f.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];

@@ -15,6 +15,7 @@ size_t input_pos;
 int16_t read_error = -1;            // what get_byte gives past the end of the input
 std::vector<std::vector<uint8_t>> rows;
 int fail_row = -1;                  // out_line refuses this row (by number)
+int16_t fail_result = -7;           // and answers it with this
 
 void Feed(const std::vector<uint8_t>& data) {
     input = data;
@@ -55,9 +56,12 @@ int16_t get_byte() {
 }
 
 int16_t out_line(uint8_t* pixels, int16_t count) {
-    if (static_cast<int>(rows.size()) == fail_row) return -7;
-    rows.emplace_back(pixels, pixels + count);
-    return 0;
+    if (static_cast<int>(rows.size()) != fail_row) {
+        rows.emplace_back(pixels, pixels + count);
+        return 0;
+    }
+    if (fail_result > 0) rows.emplace_back(pixels, pixels + count);  // the last row wanted
+    return fail_result;
 }
 
 TEST(Decoder, CodeSizeOutsideTwoToNineIsRefused) {
@@ -217,12 +221,27 @@ TEST(Decoder, DataEndingEarlyKeepsTheCompleteRows) {
     }
 }
 
-TEST(Decoder, RefusedRowStopsAtOnce) {
+TEST(Decoder, RefusedRowOrLastRowWantedStopsAtOnce) {
     std::vector<uint8_t> px = Pattern(1000, 2, 256);
-    Feed(vok_test::LzwEncode(px, {}));
-    fail_row = 3;
-    EXPECT_EQ(decoder(100), -7);
-    EXPECT_EQ(rows.size(), 3u);
+    const std::vector<uint8_t> data = vok_test::LzwEncode(px, {});
+    struct Case { const char* what; int row; int16_t answer; int16_t result; size_t rows; } cases[] = {
+        {"refused", 3, -7, -7, 3},
+        {"last wanted", 3, OUT_LINE_ENOUGH, 0, 4},
+        {"last wanted, any positive answer", 0, 5, 0, 1},
+        {"short last row is the last wanted", 9, OUT_LINE_ENOUGH, 0, 10},
+    };
+    for (const Case& c : cases) {
+        Feed(data);
+        fail_row = c.row;
+        fail_result = c.answer;
+        EXPECT_EQ(decoder(100), c.result) << c.what;
+        EXPECT_EQ(rows.size(), c.rows) << c.what;
+        if (c.rows < 10) {
+            // Sub-blocks are read whole, but none after the one that held the row's end.
+            EXPECT_LT(input_pos, data.size() - 255) << c.what << ": the data was read on";
+        }
+    }
+    fail_result = -7;
 }
 
 TEST(Decoder, RowOfNoWidthIsRefused) {

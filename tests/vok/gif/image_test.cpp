@@ -361,6 +361,41 @@ TEST_F(GifScreen, FallsBackWhenThePictureCannotBeShown) {
     }
 }
 
+TEST_F(GifScreen, DecodeEndsAtTheScreensLastRow) {
+    // Rows below the screen can never be seen, so the data after its last row is not
+    // decoded: a string there that loops refuses only a picture that ends above it.
+    std::vector<uint8_t> px = PhotoPixels(640, 480);
+    struct Case { const char* what; int rows; bool shown; } cases[] = {
+        {"the loop after the last row", 480, true},
+        {"the loop inside the screen", 479, false},
+    };
+    for (const Case& c : cases) {
+        CodeWriter w(8);
+        const size_t n = static_cast<size_t>(c.rows) * 640;
+        PutOneCodeAPixel(w, px, n);
+        for (unsigned code : {256u, 1u, 259u, 259u, 259u, 257u}) w.Put(code, 9);
+        Show(GifContainer(640, 2000, TableBytes(Palette(256)), w.Finish()));
+        if (!c.shown) {
+            ExpectFallback(c.what);
+            continue;
+        }
+        GiflibImage want;
+        want.ok = true;
+        want.width = 640;
+        want.rows = c.rows;
+        want.pixels.assign(px.begin(), px.begin() + static_cast<long>(n));
+        want.table = Palette(256);
+        ExpectShown(want, c.what);
+    }
+}
+
+TEST_F(GifScreen, PictureExpandingFarBeyondTheScreenShowsItsFirstRows) {
+    // 300 rows of a photo, then 2,000 strings of 3,839 pixels each.
+    Bytes f = GifContainer(640, 480, TableBytes(Palette(256)), LzwBomb(PhotoPixels(640, 300), 2000));
+    Show(f);
+    ExpectShown(GiflibRows(f), "what giflib decodes of the first 480 rows");
+}
+
 TEST_F(GifScreen, FallsBackOnAMissingFileOrName) {
     DisplayBackgroundImage("NOSUCH.GIF");
     ExpectFallback("missing file");

@@ -135,6 +135,30 @@ inline std::vector<uint8_t> LzwEncode(const std::vector<uint8_t>& pixels, const 
 
 namespace vok_test {
 
+// One 9-bit code a pixel after a clear code, with a clear every 200 codes, which keeps
+// the table too small to widen the codes.
+inline void PutOneCodeAPixel(CodeWriter& w, const std::vector<uint8_t>& pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (i % 200 == 0) w.Put(256, 9);
+        w.Put(pixels[i], 9);
+    }
+}
+
+// The raster data (code size 8) of a picture that expands far beyond any screen: the
+// `head` pixels, then a table filled by one chain of pixel 7 (each code one pixel
+// longer than the one before, up to 3,839), and its longest string `repeats` times,
+// about 2.5 pixels to every bit of data.
+inline std::vector<uint8_t> LzwBomb(const std::vector<uint8_t>& head, size_t repeats) {
+    CodeWriter w(8);
+    PutOneCodeAPixel(w, head, head.size());
+    w.Put(256, 9);
+    w.Put(7, 9);
+    for (unsigned c = 258; c < 4096; ++c) w.Put(c, c < 512 ? 9 : c < 1024 ? 10 : c < 2048 ? 11 : 12);
+    for (size_t i = 0; i < repeats; ++i) w.Put(4095, 12);
+    w.Put(257, 12);
+    return w.Finish();
+}
+
 // A whole file around raster data: header, logical screen descriptor, a 256-entry
 // global table (768 bytes, or none when empty), one image descriptor, then `raster`
 // (with a local table before the data when image_flags announce one), the trailer.

@@ -1,0 +1,70 @@
+// One `snap` of a 640x480 screen holding the demo's background picture: the frame
+// taken from the board, then written as an 8-bit indexed PNG. The aim is at most 3 ms.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pc/board/board.h"
+#include "pc/boot.h"
+#include "pc/dosfs.h"
+#include "pc/frontend/frame.h"
+#include "pc/settings.h"
+#include "vok/globals.h"
+#include "vok/image.h"
+#include "vokvga/vga.h"
+
+namespace {
+
+char exe_dir[] = "D:";
+std::string out_path;
+
+void SetUpScreen() {
+    pc::settings().drives[3] = DEMO_DIR;
+    pc::boot_core();
+    pc::dosfs::select_drive(3);
+    pc::board::install(pc::BoardKind::vesa, false);
+    if (InitVga(1, 1) != 1) std::abort();
+    uint16_t w, h;
+    GetScreenSize(&w, &h);
+    scr_dx = static_cast<int16_t>(w);
+    scr_dy = static_cast<int16_t>(h);
+    vok_str[EXE_PATH] = exe_dir;
+    DisplayBackgroundImage("BACKDROP.GIF");
+    out_path = "/tmp/vok-bench-snapshot-" + std::to_string(getpid()) + ".png";
+}
+
+void Snap(benchmark::State& state) {
+    pc::frontend::Frame f;
+    for (auto _ : state) {
+        pc::frontend::capture(f);
+        if (!pc::frontend::write_png(f, out_path.c_str())) state.SkipWithError("the snapshot was not written");
+    }
+}
+BENCHMARK(Snap)->Unit(benchmark::kMillisecond);
+
+class TimeReporter : public benchmark::ConsoleReporter {
+public:
+    double ms = -1;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) ms = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    SetUpScreen();
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.ms >= 0) std::printf("one snap: %.2f ms (aim: at most 3 ms)\n", reporter.ms);
+    std::remove(out_path.c_str());
+    benchmark::Shutdown();
+    return 0;
+}
