@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pc/console/console.h"
+#include "pc/console/own_output.h"
 #include "pc/devices.h"
 #include "pc/dosfs.h"
 #include "pc/memory.h"
@@ -46,9 +48,14 @@ int boot(const char* argv0, std::string& dos_argv0) {
         return 2;
     }
     install_board();
+    console::install(dos_argv0);
     install_input();
     if (!start_frontend()) return 2;
     std::atexit(stop_frontend);
+    // What the program prints before it shows any picture may have to be held on the
+    // console (after the front end is up, so that its exit handler runs before the
+    // front end's).
+    if (hold_policy() != Hold::never) console::watch_own_output();
     return 0;
 }
 }  // namespace pc

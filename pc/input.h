@@ -11,6 +11,10 @@ void add_motion(int mickeys_x, int mickeys_y);
 // is brought there at its next reading of the motion counters.
 void pointer_at(int x, int y);
 void set_buttons(uint8_t bits);          // bit 0 left, bit 1 right, bit 2 middle
+// The window's close button, pressed the how-manieth time: a program running on the
+// console is ended as a hang-up ends it; the first close then asks the program to end
+// as Alt+Q does (a hold of the console is over), the second ends the process.
+void window_closed(int times);
 
 // Called by the device services each time the program asks for input (kbhit, INT 33h):
 // shows the board when it changed and takes host events, waiting for one when the

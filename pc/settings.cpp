@@ -87,6 +87,19 @@ bool read_settings(Settings& s, std::string& error) {
     }
     if (const char* v = env("VOKPC_RECORD")) s.record = v;
     if (const char* v = env("VOKPC_PLAY")) s.play = v;
+    if (const char* v = env("VOKPC_HOLD")) {
+        if (!std::strcmp(v, "never")) s.hold = Hold::never;
+        else if (!std::strcmp(v, "output")) s.hold = Hold::output;
+        else if (!std::strcmp(v, "always")) s.hold = Hold::always;
+        else return bad(error, "VOKPC_HOLD", v, "expected never, output or always");
+        s.hold_given = true;
+    }
     return true;
+}
+
+Hold hold_policy() {
+    const Settings& s = settings();
+    if (s.hold_given) return s.hold;
+    return s.display == Display::window ? Hold::output : Hold::never;
 }
 }  // namespace pc

@@ -8,6 +8,9 @@
 namespace pc {
 enum class Display { window, headless };
 enum class BoardKind { vesa, et4000, et3000, none };
+// When the console stays on screen after a program, until a key: never, after a
+// program that wrote to it, or always.
+enum class Hold { never, output, always };
 
 struct Settings {
     Display display = Display::headless;
@@ -20,7 +23,12 @@ struct Settings {
     uint32_t memory = 655360;     // VOKPC_MEMORY
     std::array<std::string, 26> drives{};  // VOKPC_DRIVE_<L>: host folder, empty unmapped
     std::string record, play;     // VOKPC_RECORD, VOKPC_PLAY
+    bool hold_given = false;      // VOKPC_HOLD was set; otherwise the display decides
+    Hold hold = Hold::never;
 };
+
+// The hold in force: VOKPC_HOLD, else `output` in a window and `never` headless.
+Hold hold_policy();
 
 // Reads the settings from the environment. On a bad value, returns false with a
 // message naming the variable in `error`.

@@ -23,7 +23,7 @@ run_tour() {
   rm -f "$tour"/*.png
   echo "Running the guided tour without a window: build/demo/demo-tour/TOUR.SCR"
   status=0
-  (cd "$stage" && VOKPC_DISPLAY=headless VOKPC_SCRIPT="$tour/TOUR.SCR" ./vok) || status=$?
+  (cd "$stage" && VOKPC_DISPLAY=headless VOKPC_HOLD=output VOKPC_SCRIPT="$tour/TOUR.SCR" ./vok) || status=$?
   if [ "$status" -ne 0 ]; then
     echo "The tour ended with exit status $status." >&2
     exit 1

@@ -28,6 +28,8 @@ void set_mode(const ModeDef* m, bool keep_memory, uint16_t vbe_number) {
     s.window_b = 0;
     show_bank(0);
     ++s.generation;
+    if (m->graphics256) s.graphics_shown = true;
+    else if (!keep_memory && s.text_mode_set) s.text_mode_set();
 }
 
 // A VBE 1.2 controller information block. The caller's buffer holds 256 bytes (VBE 2.0

@@ -162,6 +162,7 @@ void install(BoardKind kind, bool mono) {
     s.window_b = 0;
     s.mode = find_mode(kind, 0x03, false);
     s.vbe_mode = 0;
+    s.graphics_shown = false;
     ++s.generation;
     s.window = 0;
     s.written_from = s.written_to = 0;
@@ -185,6 +186,8 @@ uint8_t* dac() { return state().dac.data(); }
 uint32_t window_start() { return state().window; }
 uint16_t window_b() { return state().window_b; }
 uint32_t generation() { return state().generation; }
+bool graphics_shown() { return state().graphics_shown; }
+void on_text_mode_set(void (*listener)()) { state().text_mode_set = listener; }
 
 Span take_written() {
     State& s = state();
@@ -198,7 +201,7 @@ void mark_drawn() { ++state().generation; }
 
 Picture picture() {
     const State& s = state();
-    if (!s.mode || !s.mode->graphics256) return Picture{false, 640, 350, 640, s.mode ? s.mode->number : uint16_t(3)};
+    if (!s.mode || !s.mode->graphics256) return Picture{false, 640, 350, 80, s.mode ? s.mode->number : uint16_t(3)};
     uint16_t mode = s.vbe_mode ? s.vbe_mode : s.mode->number;
     return Picture{true, s.mode->width, s.mode->height, s.mode->width, mode};
 }

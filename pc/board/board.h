@@ -28,15 +28,21 @@ uint16_t window_b();      // position of VBE window B (in 64 KiB units)
 
 // What the screen shows now.
 struct Picture {
-    bool graphics;    // a 256-colour mode; otherwise the blank 640x350 screen
+    bool graphics;    // a 256-colour mode; otherwise the 16-colour screen of the console
+                      // (640 x 350 in four planes, pc/board/planes.h)
     uint16_t width, height;
-    uint16_t pitch;   // bytes per scan line in display memory
+    uint16_t pitch;   // bytes per scan line in display memory (of one plane)
     uint16_t mode;    // BIOS mode number, or the VBE mode number when set through VBE
 };
 Picture picture();
 // Bumped whenever the screen may have changed other than through the program's writes
 // at A000: the DAC, the mode, the PC's own drawing.
 uint32_t generation();
+// True once a 256-colour mode has been set since the board was installed.
+bool graphics_shown();
+// Called whenever a 16-colour mode is set with its screen cleared (the console then
+// starts again on an empty screen). One listener; null for none.
+void on_text_mode_set(void (*listener)());
 
 // Display memory the program may have written since the last call, as linear
 // addresses [from, to): the banks it has shown at A000 since then, and the one shown

@@ -22,6 +22,8 @@ struct State {
     const ModeDef* mode = nullptr;
     uint16_t vbe_mode = 0;   // the VBE number when the mode was set through VBE
     uint32_t generation = 0;
+    bool graphics_shown = false;  // a 256-colour mode has been set
+    void (*text_mode_set)() = nullptr;  // told when a 16-colour mode clears the screen
     // Banks shown at A000 since the front end last asked, as one linear range
     // (from == to: none besides the one shown now).
     uint32_t written_from = 0, written_to = 0;

@@ -5,7 +5,9 @@
 
 namespace pc::cmd {
 namespace {
-enum class Target { none, input, output, append };
+enum class Target { none, input, output, append, error, error_append };
+
+bool ends_operator(char c) { return c == 0 || c == ' ' || c == '\t' || c == '<' || c == '>'; }
 }
 
 bool parse(const char* line, const unsigned char* literal, CommandLine& out) {
@@ -28,6 +30,12 @@ bool parse(const char* line, const unsigned char* literal, CommandLine& out) {
             out.output = word;
             out.append = pending == Target::append;
             break;
+        case Target::error:
+        case Target::error_append:
+            out.error = word;
+            out.error_append = pending == Target::error_append;
+            out.error_to_output = false;
+            break;
         }
         pending = Target::none;
         word.clear();
@@ -44,6 +52,24 @@ bool parse(const char* line, const unsigned char* literal, CommandLine& out) {
         } else if (!plain && c == '"') {
             quoted = !quoted;
             started = true;
+        } else if (!plain && !quoted && !started && c == '2' && i + 1 < n && line[i + 1] == '>' &&
+                   !(literal && literal[i + 1])) {
+            if (pending != Target::none) ok = false;
+            auto op = [&](size_t k) { return i + k < n && !(literal && literal[i + k]) ? line[i + k] : char(0); };
+            if (op(2) == '&') {
+                // 2>&1, and nothing else after 2>&
+                if (op(3) != '1' || !ends_operator(i + 4 < n ? line[i + 4] : char(0))) ok = false;
+                out.error_to_output = true;
+                out.error = out.output;
+                out.error_append = out.append;
+                i += 3;
+            } else if (op(2) == '>') {
+                pending = Target::error_append;
+                i += 2;
+            } else {
+                pending = Target::error;
+                i += 1;
+            }
         } else if (!plain && !quoted && (c == '<' || c == '>')) {
             finish();
             if (pending != Target::none) ok = false;  // two redirections, one target

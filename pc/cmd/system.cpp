@@ -1,9 +1,11 @@
 // crt::system: runs one DOS command line as a host process, started directly (never
-// through a host shell), in the host folder of the current DOS directory, and waits.
+// through a host shell), in the host folder of the current DOS directory, on the
+// programs' console, and waits.
 // (The run-time header first: the host's open flags are macros of the same names.)
 #include "pc/rt/crt.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -18,11 +20,9 @@
 #include <vector>
 
 #include "pc/cmd/command_line.h"
-#include "pc/devices.h"
+#include "pc/console/console.h"
+#include "pc/console/own_output.h"
 #include "pc/dosfs.h"
-#include "pc/settings.h"
-
-extern char** environ;
 
 namespace pc::cmd {
 namespace {
@@ -114,26 +114,14 @@ bool open_output(const std::string& dos, bool append, Redirection& r) {
     return r.fd >= 0;
 }
 
-int wait_for(pid_t pid) {
-    bool window = settings().display == Display::window;
-    int status = 0;
-    for (;;) {
-        // In a window the front end goes on answering its host while the program runs.
-        pid_t r = waitpid(pid, &status, window ? WNOHANG : 0);
-        if (r == pid) break;
-        if (r < 0 && errno != EINTR) return -1;
-        if (r == 0) frontend_pump(20);
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
-}
-
 int run(const char* command, const unsigned char* literal) {
     CommandLine cl;
     if (!parse(command, literal, cl)) return -1;
     std::string program = find_program(cl.words[0]);
-    if (program.empty()) return -1;
+    if (program.empty()) {
+        console::say("Can not run " + cl.words[0] + ": no such program.");
+        return -1;
+    }
 
     std::vector<std::string> args{program};
     for (size_t i = 1; i < cl.words.size(); ++i) {
@@ -142,19 +130,56 @@ int run(const char* command, const unsigned char* literal) {
         args.push_back(is_dos_path(w) && dosfs::to_host(w.c_str(), h) ? h : w);
     }
 
-    Redirection in, out;
-    if (!cl.input.empty() && !open_input(cl.input, in)) return -1;
-    if (!cl.output.empty() && !open_output(cl.output, cl.append, out)) {
-        in.discard();
+    // Standard error joins standard output when 2>&1 followed the same file.
+    bool error_joins = cl.error_to_output && !cl.error.empty() && cl.error == cl.output;
+    Redirection in, out, err;
+    if (!cl.input.empty() && !open_input(cl.input, in)) {
+        console::say("Can not read " + cl.input + " for the input of " + cl.words[0] + ".");
         return -1;
     }
+    if (!cl.output.empty() && !open_output(cl.output, cl.append, out)) {
+        in.discard();
+        console::say("Can not write " + cl.output + " for the output of " + cl.words[0] + ".");
+        return -1;
+    }
+    if (!cl.error.empty() && !error_joins && !open_output(cl.error, cl.error_append, err)) {
+        in.discard();
+        out.discard();
+        console::say("Can not write " + cl.error + " for the errors of " + cl.words[0] + ".");
+        return -1;
+    }
+    console::Terminal term;
+    if (!console::open_terminal(term)) {
+        in.discard();
+        out.discard();
+        err.discard();
+        console::say("Can not run " + cl.words[0] + ": the console has no terminal free.");
+        return -1;
+    }
+
+    // The program leads a session of its own on its terminal, so that Ctrl+C and a
+    // hang-up reach it and all it started, and nothing of the PC's.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     std::string cwd = dosfs::host_cwd();
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    // Opened by the session leader, the terminal becomes its controlling terminal.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, term.slave.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
     if (in.fd >= 0) posix_spawn_file_actions_adddup2(&actions, in.fd, STDIN_FILENO);
     if (out.fd >= 0) posix_spawn_file_actions_adddup2(&actions, out.fd, STDOUT_FILENO);
+    if (error_joins) posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    else if (err.fd >= 0) posix_spawn_file_actions_adddup2(&actions, err.fd, STDERR_FILENO);
 
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -163,18 +188,25 @@ int run(const char* command, const unsigned char* literal) {
     // What the shell has written so far comes before what the program writes.
     std::fflush(stdout);
     std::fflush(stderr);
+    console::take_own_output();
     pid_t pid;
-    int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int e = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), console::program_environment());
     posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) {
+    posix_spawnattr_destroy(&attr);
+    if (e != 0) {
+        ::close(term.master);
         in.discard();
         out.discard();
+        err.discard();
+        console::say("Can not run " + cl.words[0] + ": " + std::strerror(e) + ".");
         return -1;
     }
     in.discard();
     out.created = false;
     out.discard();
-    return wait_for(pid);
+    err.created = false;
+    err.discard();
+    return console::run(pid, term, cl.output.empty());
 }
 }  // namespace
 }  // namespace pc::cmd

@@ -9,7 +9,7 @@ struct Frame {
     uint16_t width = 0, height = 0;
     std::vector<uint8_t> pixels;        // width * height palette indices
     std::array<uint8_t, 768> palette{}; // red, green, blue per index, 8 bits each
-    uint16_t colours = 0;               // palette entries in use: 256, or 1 for the blank screen
+    uint16_t colours = 0;               // palette entries in use: 256, or 16 for the console's screen
 };
 
 // A 6-bit DAC value widened to 8 bits, so that 63 becomes 255.

@@ -32,6 +32,7 @@ struct Machine {
     void (*push_key)(uint16_t dos_code);
     void (*pointer_at)(int x, int y);
     void (*set_buttons)(uint8_t bits);
+    void (*closed)(int times);  // the window's close button, the how-manieth time
     int scale;        // 0: fit the desktop
     bool fullscreen;  // start in full screen
     const char* title;

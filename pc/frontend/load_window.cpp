@@ -64,7 +64,7 @@ const Frontend* load_window(std::string& why) {
         }
         title = program_title();
         machine = Machine{board::picture, memory, dac, board::generation, board::take_written, input::push_key,
-                          input::pointer_at, input::set_buttons, 0, false, title.c_str()};
+                          input::pointer_at, input::set_buttons, input::window_closed, 0, false, title.c_str()};
         loaded = entry(&machine);
     }
     machine.scale = settings().scale;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/board/planes.h"
 #include "pc/frontend/frame.h"
 #include "pc/frontend/frontend.h"
 #include "pc/frontend/window_keymap.h"
@@ -159,11 +160,27 @@ bool take_changes() {
         feed_pointer();
     }
     if (!texture) return false;
-    if (!p.graphics) {  // the blank screen of the text modes
-        if (same_shape) return false;
-        std::fill(std::begin(shown.colour), std::end(shown.colour), 0xFF000000u);
-        convert_rows(0, p.height);
-        return true;
+    if (!p.graphics) {  // the console's screen: four planes of sixteen colours
+        // Only the PC draws there, and it marks what it drew.
+        if (same_shape && g == shown.generation) return false;
+        shown.generation = g;
+        if (!same_shape)
+            for (int i = 0; i < 256; ++i) {
+                const uint8_t* c = board::planar_palette[i & 15];
+                shown.colour[i] = 0xFF000000u | (Uint32(widen(c[0])) << 16) | (Uint32(widen(c[1])) << 8) | widen(c[2]);
+            }
+        uint8_t row[board::planar_width];
+        for (uint16_t y = 0; y < p.height && p.width <= board::planar_width; ++y) {
+            board::planar_row(mem, y, row);
+            uint8_t* was = &shown.pixels[size_t(y) * p.width];
+            if (std::memcmp(was, row, p.width) == 0) continue;
+            std::memcpy(was, row, p.width);
+            lo = std::min(lo, int(y));
+            hi = std::max(hi, int(y) + 1);
+        }
+        if (!same_shape) convert_rows(0, p.height);
+        else convert_rows(lo, hi);
+        return lo < hi || !same_shape;
     }
     bool full = !same_shape || g != shown.generation;
     shown.generation = g;
@@ -212,9 +229,7 @@ void handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            // The first close asks the program to end as Alt+Q does; the second ends it.
-            if (++closes >= 2) std::_Exit(0);
-            m->push_key(input::extended(input::letter_scan_code('Q')));
+            m->closed(++closes);
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             lay_out();
             feed_pointer();

@@ -12,10 +12,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "pc/console/console.h"
+#include "pc/console/own_output.h"
 #include "pc/devices.h"
 #include "pc/dosfs.h"
 #include "pc/input.h"
 #include "pc/rt/event_files.h"
+#include "pc/input/keys.h"
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "pc/input/service.h"
@@ -126,9 +129,17 @@ void record_failed() {
                  file.c_str(), std::strerror(e));
 }
 
-// With a script, keyboard and mouse come from it alone.
+// With a script, keyboard and mouse come from it alone. While a program runs on the
+// console its keys go to its terminal, and the key that ends a hold goes nowhere.
 void push_key(uint16_t dos_code) {
-    if (!player::active()) feed_key(dos_code);
+    if (player::active() || console::key(dos_code)) return;
+    feed_key(dos_code);
+}
+void window_closed(int times) {
+    console::hang_up();
+    if (times >= 2) std::_Exit(0);
+    console::click();
+    if (!player::active()) feed_key(extended(letter_scan_code('Q')));
 }
 void add_motion(int mickeys_x, int mickeys_y) {
     if (!player::active() && mouse_driver()) feed_motion(mickeys_x, mickeys_y);
@@ -137,11 +148,17 @@ void pointer_at(int x, int y) {
     if (!player::active() && mouse_driver()) feed_position(x, y);
 }
 void set_buttons(uint8_t bits) {
-    if (!player::active()) feed_buttons(bits);
+    if (player::active()) return;
+    // A button going down ends a hold, and goes no further.
+    if ((bits & ~buttons()) && console::click()) return;
+    feed_buttons(bits);
 }
 
 void poll() {
-    bool idle = !player::active() && quiet_calls >= idle_calls;
+    console::take_own_output();
+    // Never asleep while a key waits: one fed outside a host event (the window's
+    // close) has no event after it to wake the wait.
+    bool idle = !player::active() && quiet_calls >= idle_calls && keys_fed() == keys_taken();
     frontend_pump(idle ? wait_forever : 0);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "pc/console/screen.h"
 #include "pc/devices.h"
 
 namespace pc::input::player {
@@ -37,15 +38,14 @@ int half_x = 0, half_y = 0;
 constexpr int max_half_x = 2 * (screen_width - 1), max_half_y = 2 * (screen_height - 1);
 
 [[noreturn]] void run_out() {
-    std::fprintf(stderr, "vokpc: the event script %s has run out while the program waits for input\n",
-                 name.c_str());
-    std::fflush(stderr);
+    report_run_out();
     std::exit(3);
 }
 
 void take_snap(const Happening& h) {
     std::filesystem::path p(h.file);
     if (p.is_relative()) p = std::filesystem::path(folder) / p;
+    console::screen::draw(true);  // the console as far as the program has written
     Snapshot s = snapshot ? snapshot : &pc::snapshot_png;
     if (!s(p.string()))
         std::fprintf(stderr, "vokpc: event script %s, line %d: could not write the snapshot %s\n", name.c_str(),
@@ -111,6 +111,31 @@ void waiting_point() {
 }  // namespace
 
 bool active() { return running; }
+
+void report_run_out() {
+    std::fprintf(stderr, "vokpc: the event script %s has run out while the program waits for input\n",
+                 name.c_str());
+    std::fflush(stderr);
+}
+
+Step terminal_step(uint16_t& code) {
+    if (next_step >= steps.size()) return Step::none;
+    const Happening& h = steps[next_step++];
+    pending = Pending::none;
+    stale = 0;
+    switch (h.kind) {
+    case Happening::key: code = static_cast<uint16_t>(h.a); return Step::key;
+    case Happening::press: return Step::press;
+    case Happening::release: return Step::other;
+    case Happening::move:
+    case Happening::moveto:
+        if (mouse_driver()) apply(h);
+        pending = Pending::none;
+        return Step::other;
+    case Happening::snap: take_snap(h); return Step::other;
+    }
+    return Step::other;
+}
 
 void start(std::vector<Happening> s, std::string f, std::string n) {
     running = true;

@@ -41,6 +41,16 @@ void stop();
 void before(Call c);
 void after(Call c, bool news);
 
+// While a program runs on the console, the PC applies the next happening itself when
+// the program waits for terminal input: a key is handed back in `code` for the
+// terminal; motion goes to the mouse as usual; a button going down is handed back
+// (it ends a hold) and, like a button going up, reaches no device; a snapshot is
+// taken. `none` when the script has run out.
+enum class Step { none, key, press, other };
+Step terminal_step(uint16_t& code);
+// The message of a script that has run out while the program waits for input.
+void report_run_out();
+
 // Where the player believes the pointer is, in pixels.
 int pointer_x();
 int pointer_y();

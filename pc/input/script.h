@@ -9,6 +9,11 @@
 //   click X Y       moveto X Y, press left, release left
 //   snap FILE       the screen as it is then, as a PNG (path relative to the script)
 //
+// While a program runs on the programs' console, key and type lines go to its terminal
+// and snap shows the console; each line is applied once the program waits for
+// terminal input and its output has settled, or, for a program that never reads the
+// terminal, once it has been quiet for a fixed time (pc/console/session.cpp).
+//
 // A line whose first character after blanks is '#' is a comment, so that '#' can still
 // be typed or named as a key; blank lines are skipped; a CR ending a line is dropped.
 // Keywords, key names and button names are matched without regard to case; a single

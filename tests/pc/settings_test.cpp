@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Settings,
                                            Env{"VOKPC_MEMORY", "655361", false},
                                            Env{"VOKPC_MEMORY", "12k", false}, Env{"VOKPC_SCALE", "0", false},
                                            Env{"VOKPC_DRIVE_E", "relative/dir", false},
-                                           Env{"VOKPC_DRIVE_E", "/tmp/", true}),
+                                           Env{"VOKPC_DRIVE_E", "/tmp/", true}, Env{"VOKPC_HOLD", "always", true},
+                                           Env{"VOKPC_HOLD", "Output", false}),
                          [](const auto& info) {
                              return std::string(info.param.name + 6) + "_" + std::to_string(info.index);
                          });
@@ -50,5 +51,18 @@ TEST(SettingsDefaults, DriveCIsTheHostRoot) {
     EXPECT_EQ(s.memory, 655360u);
     EXPECT_EQ(s.board, pc::BoardKind::vesa);
     EXPECT_TRUE(s.mouse);
+}
+
+TEST(SettingsDefaults, TheHoldFollowsTheDisplayUnlessGiven) {
+    pc::Settings saved = pc::settings();
+    pc::settings() = pc::Settings{};
+    pc::settings().display = pc::Display::window;
+    EXPECT_EQ(pc::hold_policy(), pc::Hold::output);
+    pc::settings().display = pc::Display::headless;
+    EXPECT_EQ(pc::hold_policy(), pc::Hold::never);
+    pc::settings().hold_given = true;
+    pc::settings().hold = pc::Hold::always;
+    EXPECT_EQ(pc::hold_policy(), pc::Hold::always);
+    pc::settings() = saved;
 }
 }  // namespace

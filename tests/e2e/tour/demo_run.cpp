@@ -18,7 +18,10 @@ ShellRun RunHeadless(const DemoCopy& demo, const fs::path& script, const fs::pat
     Launch l;
     l.argv = {(demo.dir / "vok").string()};
     l.cwd = demo.dir;
-    l.env = {{"VOKPC_DISPLAY", "headless"}, {"VOKPC_SCRIPT", script.string()}, {"VMODE_LOG", vmode_log.string()}};
+    l.env = {{"VOKPC_DISPLAY", "headless"},
+             {"VOKPC_HOLD", "output"},
+             {"VOKPC_SCRIPT", script.string()},
+             {"VMODE_LOG", vmode_log.string()}};
     l.out = demo.scratch / "vok.out";
     l.err = demo.scratch / "vok.err";
     ShellRun r;

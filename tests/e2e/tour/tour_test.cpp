@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "demo_run.h"
+#include "support/console_font.h"
 
 namespace tour_test {
 namespace {
@@ -244,6 +245,33 @@ TEST_P(TourStop, ShowsItsWindows) {
     } else {
         EXPECT_NE(s.Window(status), "") << "a status window that was not asked for";
     }
+}
+
+TEST_F(Tour, TheFolderListingStaysOnTheProgramsScreenUntilAKey) {
+    vok_test::ConsoleFont console;
+    ASSERT_TRUE(console.ok()) << CONSOLE_FONT;
+    Image im = Snap("13-listing.png");
+    ASSERT_TRUE(im.ok());
+    ASSERT_EQ(im.width, 640);
+    ASSERT_EQ(im.height, 350) << "the 16-colour screen of 80 x 25 cells of 8 x 14";
+    auto pixel = [&](int x, int y) { return im.at(x, y); };
+    std::vector<std::string> rows;
+    for (int r = 0; r < 24; ++r) rows.push_back(console.Row(pixel, r, -1, 0));
+    EXPECT_EQ(rows[0].rfind("total ", 0), 0u) << rows[0];
+    auto listed = [&](const std::string& name) {
+        for (auto& r : rows)
+            if (r.size() > name.size() && r.compare(r.size() - name.size() - 1, std::string::npos, " " + name) == 0)
+                return true;
+        return false;
+    };
+    for (const char* name : {"VOK.INI", "MAIN.MNU", "HELP", "vok", "boardstat"}) EXPECT_TRUE(listed(name)) << name;
+    // ls colours what it lists when its output is a terminal: a folder in bright blue.
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].size() > 5 && rows[r].compare(rows[r].size() - 5, 5, " HELP") == 0) {
+            std::string blue = console.Row(pixel, int(r), 9, 0);
+            EXPECT_EQ(blue.substr(blue.size() - 5), " HELP") << blue;
+        }
+    EXPECT_EQ(console.Row(pixel, 24, 0, 7), " Press a key to return to VOK.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Snapshots, TourStop, ::testing::ValuesIn(kStops), [](const auto& info) {

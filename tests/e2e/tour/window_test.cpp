@@ -87,15 +87,17 @@ protected:
                 last = "xwd failed";
             } else if (!ReadXwd(ReadText(file), shot, error)) {
                 last = "the screenshot cannot be read: " + error;
-            } else if (shot.width != kScale * want.width || shot.height != kScale * want.height) {
+            } else if (shot.width != kScale * 640 || shot.height != kScale * 480) {
                 last = "the window is " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
             } else {
+                // A picture smaller than the window's 640 x 480 lies centred in it.
+                const int top = (shot.height - kScale * want.height) / 2, left = (shot.width - kScale * want.width) / 2;
                 size_t differ = 0;
                 std::string first;
-                for (int y = 0; y < shot.height; ++y)
-                    for (int x = 0; x < shot.width; ++x) {
+                for (int y = top; y < top + kScale * want.height; ++y)
+                    for (int x = left; x < left + kScale * want.width; ++x) {
                         const uint8_t* got = shot.at(x, y);
-                        const uint8_t* rgb = &want.palette[want.at(x / kScale, y / kScale) * 3];
+                        const uint8_t* rgb = &want.palette[want.at((x - left) / kScale, (y - top) / kScale) * 3];
                         if (got[0] == rgb[0] && got[1] == rgb[1] && got[2] == rgb[2]) continue;
                         if (!differ++)
                             first = " (the first at " + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -106,6 +108,40 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         } while (Clock::now() < deadline);
         return last;
+    }
+
+    // Starts the demo's shell in a window on the server; its X window's id.
+    std::string StartInWindow(Launch& l) {
+        l.argv = {(demo_.dir / "vok").string()};
+        l.cwd = demo_.dir;
+        l.env = {{"DISPLAY", display_},
+                 {"VOKPC_DISPLAY", "window"},
+                 {"VOKPC_SCALE", std::to_string(kScale)},
+                 {"SDL_AUDIODRIVER", "dummy"},
+                 {"VMODE_LOG", (demo_.scratch / "vmode.log").string()}};
+        l.out = demo_.scratch / "vok.out";
+        l.err = demo_.scratch / "vok.err";
+        vok_ = Start(l);
+        if (vok_ <= 0) return "";
+        Ran found = X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(vok_)}, 60);
+        std::string window = found.out.substr(0, found.out.find('\n'));
+        if (!window.empty()) X({"xdotool", "windowfocus", "--sync", window});
+        return window;
+    }
+    // A first entry in the demo's main menu that runs `command`.
+    void FirstEntryRuns(const std::string& command) {
+        fs::copy_file(TALK_PROGRAM, demo_.dir / "talk", fs::copy_options::overwrite_existing);
+        std::string menu = ReadText(demo_.dir / "MAIN.MNU");
+        size_t label = menu.find('\n', menu.find("LABEL")) + 1;
+        menu.insert(label, "ENTRY \"Talk\", HELP\\ABOUT.HLP, HELP\\ABOUT1.HLP\n    CALL " + command + "\nEND\n");
+        std::ofstream(demo_.dir / "MAIN.MNU") << menu;
+    }
+    static bool Running(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string all;
+        if (!std::getline(stat, all)) return false;
+        size_t close = all.rfind(')');
+        return close != std::string::npos && close + 2 < all.size() && all[close + 2] != 'Z';
     }
 
     DemoCopy demo_;
@@ -153,6 +189,76 @@ TEST_F(WindowTest, KeysFromOutsideOpenASubmenuShowTheStatusAndQuit) {
     EXPECT_EQ(status, 0) << ReadText(l.err);
     std::vector<std::string> asked = ReadLines(demo_.scratch / "vmode.log");
     EXPECT_EQ(asked, ReadLines(demo_.scratch / "headless-vmode.log")) << "what the mode utility was asked";
+}
+
+TEST_F(WindowTest, TypingInTheWindowAnswersAProgramAndTheConsoleHolds) {
+    FirstEntryRuns("%Exe_Path\\TALK.EXE ask %Exe_Path\\ANSWER.TXT");
+    fs::path script = demo_.scratch / "same-keys.scr";
+    std::ofstream(script) << "key Enter\nsnap asked.png\ntype Ann\nkey Enter\nsnap held.png\nkey Space\nkey Alt+Q\n";
+    ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    Image asked = ReadPng(demo_.scratch / "asked.png"), held = ReadPng(demo_.scratch / "held.png");
+    ASSERT_EQ(asked.height, 350);
+    ASSERT_EQ(held.height, 350);
+    fs::remove(demo_.dir / "ANSWER.TXT");
+
+    Launch l;
+    std::string window = StartInWindow(l);
+    ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+    ASSERT_EQ(X({"xdotool", "key", "Return"}).status, 0);
+    EXPECT_EQ(WaitUntilShows(window, asked, 60), "") << "the program's question";
+    ASSERT_EQ(X({"xdotool", "type", "--delay", "50", "Ann"}).status, 0);
+    ASSERT_EQ(X({"xdotool", "key", "Return"}).status, 0);
+    EXPECT_EQ(WaitUntilShows(window, held, 60), "") << "the answer, and the console held";
+    EXPECT_EQ(ReadText(demo_.dir / "ANSWER.TXT"), "Ann\n");
+    // The key that ends the hold goes no further: Alt+Q then reaches the shell.
+    ASSERT_EQ(X({"xdotool", "key", "alt+q"}).status, 0);
+    ASSERT_EQ(X({"xdotool", "key", "alt+q"}).status, 0);
+    int status = Finish(vok_, 60);
+    vok_ = -1;
+    EXPECT_EQ(status, 0) << ReadText(l.err);
+    EXPECT_EQ(ReadText(l.out).find("What is your name?"), std::string::npos) << "in the window nothing is copied";
+}
+
+TEST_F(WindowTest, ClosingTheWindowDuringAProgramEndsItAndTheShell) {
+    FirstEntryRuns("%Exe_Path\\TALK.EXE family %Exe_Path\\PIDS.TXT");
+    Launch l;
+    std::string window = StartInWindow(l);
+    ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+    ASSERT_EQ(X({"xdotool", "key", "Return"}).status, 0);
+    pid_t a = 0, b = 0;
+    for (auto deadline = Clock::now() + std::chrono::seconds(60); Clock::now() < deadline && !b;) {
+        std::istringstream(ReadText(demo_.dir / "PIDS.TXT")) >> a >> b;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(a && b) << "the program did not start";
+    ASSERT_EQ(X({XCLOSE_PROGRAM, window}).status, 0);
+    int status = Finish(vok_, 60);
+    vok_ = -1;
+    EXPECT_EQ(status, 0) << ReadText(l.err);
+    EXPECT_FALSE(Running(a));
+    EXPECT_FALSE(Running(b));
+}
+
+TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
+    fs::remove(demo_.dir / "VOK.INI");
+    fs::path script = demo_.scratch / "message.scr";
+    std::ofstream(script) << "snap message.png\nkey Space\n";
+    ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    Image message = ReadPng(demo_.scratch / "message.png");
+    ASSERT_EQ(message.height, 350);
+
+    Launch l;
+    std::string window = StartInWindow(l);
+    ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+    EXPECT_EQ(WaitUntilShows(window, message, 60), "");
+    EXPECT_GT(vok_, 0);
+    ASSERT_EQ(X({"xdotool", "key", "space"}).status, 0);
+    int status = Finish(vok_, 60);
+    vok_ = -1;
+    EXPECT_EQ(status, 0) << ReadText(l.err);
+    EXPECT_EQ(ReadText(l.out), "ERROR: Can not open 'VOK.INI'.\n");
 }
 
 }  // namespace

@@ -46,6 +46,43 @@ TEST(CommandLineParse, WordsQuotesAndRedirections) {
     }
 }
 
+TEST(CommandLineParse, StandardErrorRedirections) {
+    struct Case {
+        const char* line;
+        Words words;
+        const char* output;
+        const char* error;
+        bool error_append, error_to_output;
+    } cases[] = {
+        {"PROG 2> E", {"PROG"}, "", "E", false, false},
+        {"PROG 2>>E x", {"PROG", "x"}, "", "E", true, false},
+        {"PROG > O 2>&1", {"PROG"}, "O", "O", false, true},
+        {"PROG >> O 2>&1", {"PROG"}, "O", "O", true, true},
+        {"PROG 2>&1 > O", {"PROG"}, "O", "", false, true},
+        {"PROG 2>&1>O", {"PROG"}, "O", "", false, true},
+        {"PROG 2>&1 2> E", {"PROG"}, "", "E", false, false},
+        {"PROG 2> E 2>&1", {"PROG"}, "", "", false, true},
+        // Only a 2 that begins a word, outside quotes, names standard error.
+        {"PROG a2>O", {"PROG", "a2"}, "O", "", false, false},
+        {"PROG \"2\">O", {"PROG", "2"}, "O", "", false, false},
+        {"PROG 22>O", {"PROG", "22"}, "O", "", false, false},
+        {"PROG \"2>&1\"", {"PROG", "2>&1"}, "", "", false, false},
+    };
+    for (const auto& c : cases) {
+        CommandLine cl;
+        ASSERT_TRUE(parse(c.line, nullptr, cl)) << c.line;
+        EXPECT_EQ(cl.words, c.words) << c.line;
+        EXPECT_EQ(cl.output, c.output) << c.line;
+        EXPECT_EQ(cl.error, c.error) << c.line;
+        EXPECT_EQ(cl.error_append, c.error_append) << c.line;
+        EXPECT_EQ(cl.error_to_output, c.error_to_output) << c.line;
+    }
+    for (const char* line : {"PROG 2>", "PROG 2>&", "PROG 2>&2", "PROG 2>&1x", "PROG 2> > X"}) {
+        CommandLine cl;
+        EXPECT_FALSE(parse(line, nullptr, cl)) << line;
+    }
+}
+
 TEST(CommandLineParse, LinesThatCannotRun) {
     for (const char* line : {"", "   ", "PROG >", "PROG <", "PROG > > X", "PROG >> ", "\"\" a", "PROG > \"\""}) {
         CommandLine cl;
@@ -68,6 +105,7 @@ TEST(CommandLineParse, SubstitutedTextIsPlainTextThatNeverSplitsItsWord) {
         {"PROG ", "\"q u\"", "", {"PROG", "\"q u\""}, ""},
         {"PROG ", "a>b >>c <d", "", {"PROG", "a>b >>c <d"}, ""},
         {"PROG ", " a\tb ", "", {"PROG", " a\tb "}, ""},
+        {"PROG ", "2>&1 2>E", "", {"PROG", "2>&1 2>E"}, ""},
         {"PROG ", "  ", " X", {"PROG", "  ", "X"}, ""},
         // A value inside a word stays inside it: a folder name with blanks.
         {"PROG D:\\", "x y", "\\F.TXT", {"PROG", "D:\\x y\\F.TXT"}, ""},

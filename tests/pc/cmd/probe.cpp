@@ -1,7 +1,10 @@
 // A program for the command interpreter to start: it appends what it was given
 // (its path, each argument in brackets, its working folder) to the file named by
 // PROBE_LOG, writes "out" to standard output (or, with PROBE_CAT=1, copies standard
-// input there) and ends with the status PROBE_EXIT.
+// input there) and ends with the status PROBE_EXIT. With PROBE_ERR=1 it also writes
+// "err" to standard error; with PROBE_TTY=1 it logs what it has for a terminal; with
+// PROBE_READ=1 it logs the line it reads from standard input ("eof" for none).
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -9,23 +12,42 @@
 #include <cstdlib>
 #include <cstring>
 
+static bool on(const char* name) {
+    const char* v = std::getenv(name);
+    return v && std::strcmp(v, "1") == 0;
+}
+
 int main(int argc, char** argv) {
-    if (const char* log = std::getenv("PROBE_LOG")) {
-        if (FILE* f = std::fopen(log, "a")) {
-            std::fprintf(f, "%s\n", argv[0]);
-            for (int i = 1; i < argc; ++i) std::fprintf(f, "[%s]\n", argv[i]);
-            char cwd[PATH_MAX];
-            std::fprintf(f, "cwd %s\n", getcwd(cwd, sizeof cwd) ? cwd : "?");
-            std::fclose(f);
-        }
+    FILE* log = nullptr;
+    if (const char* path = std::getenv("PROBE_LOG")) log = std::fopen(path, "a");
+    if (log) {
+        std::fprintf(log, "%s\n", argv[0]);
+        for (int i = 1; i < argc; ++i) std::fprintf(log, "[%s]\n", argv[i]);
+        char cwd[PATH_MAX];
+        std::fprintf(log, "cwd %s\n", getcwd(cwd, sizeof cwd) ? cwd : "?");
+        std::fflush(log);
     }
-    const char* cat = std::getenv("PROBE_CAT");
-    if (cat && std::strcmp(cat, "1") == 0) {
+    if (log && on("PROBE_TTY")) {
+        winsize ws{};
+        ioctl(STDIN_FILENO, TIOCGWINSZ, &ws);
+        const char* term = std::getenv("TERM");
+        std::fprintf(log, "tty %d%d%d size %dx%d term %s leader %d foreground %d\n", isatty(0), isatty(1), isatty(2),
+                     ws.ws_col, ws.ws_row, term ? term : "-", getsid(0) == getpid(), tcgetpgrp(0) == getpgrp());
+    }
+    if (on("PROBE_READ")) {
+        char line[256];
+        bool got = std::fgets(line, sizeof line, stdin) != nullptr;
+        if (log) std::fprintf(log, "read %s", got ? line : "eof\n");
+    }
+    if (on("PROBE_CAT")) {
         int c;
         while ((c = std::getchar()) != EOF) std::putchar(c);
     } else {
         std::puts("out");
     }
+    std::fflush(stdout);
+    if (on("PROBE_ERR")) std::fputs("err\n", stderr);
+    if (log) std::fclose(log);
     const char* status = std::getenv("PROBE_EXIT");
     return status ? std::atoi(status) : 0;
 }

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "pc/console/console.h"
+#include "pc/console/screen.h"
 #include "pc/rt/crt.h"
 #include "pc/dosfs.h"
+#include "pc/input/player.h"
+#include "pc/input/script.h"
 #include "support/pc_fixture.h"
 
 namespace {
@@ -29,16 +33,16 @@ protected:
         log = fs::temp_directory_path() / ("vok-probe-" + std::to_string(getpid()) + ".log");
         fs::remove(log);
         setenv("PROBE_LOG", log.c_str(), 1);
-        unsetenv("PROBE_CAT");
-        unsetenv("PROBE_EXIT");
+        for (const char* v : {"PROBE_CAT", "PROBE_EXIT", "PROBE_ERR", "PROBE_TTY", "PROBE_READ"}) unsetenv(v);
+        pc::console::install("D:\\VOK\\VOK");
         const char* p = std::getenv("PATH");
         saved_path = p ? p : "";
     }
     void TearDown() override {
         setenv("PATH", saved_path.c_str(), 1);
-        unsetenv("PROBE_LOG");
-        unsetenv("PROBE_CAT");
-        unsetenv("PROBE_EXIT");
+        for (const char* v : {"PROBE_LOG", "PROBE_CAT", "PROBE_EXIT", "PROBE_ERR", "PROBE_TTY", "PROBE_READ"})
+            unsetenv(v);
+        pc::input::player::stop();
         fs::remove(log);
         PcFixture::TearDown();
     }
@@ -70,6 +74,21 @@ protected:
         for (auto& l : r)
             if (l.size() >= 2 && l.front() == '[' && l.back() == ']') args.push_back(l.substr(1, l.size() - 2));
         return args;
+    }
+    // The console's rows that show something, and a fresh screen for the next run.
+    static Lines Console() {
+        Lines rows;
+        for (int r = 0; r < pc::console::screen::rows; ++r)
+            if (std::string s = pc::console::screen::row_text(r); !s.empty()) rows.push_back(s);
+        pc::console::screen::reset();
+        return rows;
+    }
+    // Plays event-script lines to the programs that are run next.
+    static void Play(const std::string& script) {
+        std::vector<pc::input::Happening> steps;
+        std::string error;
+        ASSERT_TRUE(pc::input::read_script(script, steps, error)) << error;
+        pc::input::player::start(std::move(steps), "/tmp", "test script");
     }
     std::set<std::string> ScratchFiles() {
         std::set<std::string> names;
@@ -177,28 +196,112 @@ TEST_F(CommandInterpreter, AProgramThatCannotStartRunsNothingAndLeavesNoFile) {
     fs::create_directory(scratch / "FOLDER");
     fs::create_symlink("/dev/zero", scratch / "ZERO");
     auto before = ScratchFiles();
-    for (const char* command : {
-             "NOSUCH > NEW.TXT",
-             "NOSUCH.EXE > KEEP.TXT",
-             "TOOL < MISSING.TXT > NEW.TXT",
-             "TOOL > Q:\\OUT.TXT",
-             "TOOL > NOFOLDER\\OUT.TXT",
-             "TOOL < IN.TXT >",
-             "BROKEN > KEEP.TXT",
-             "BADINTERP > NEW.TXT",
-             "TOOL < PIPE > NEW.TXT",
-             "TOOL > PIPE",
-             "TOOL >> PIPE",
-             "TOOL < ZERO > NEW.TXT",
-             "TOOL < C:\\DEV\\ZERO > NEW.TXT",
-             "TOOL > FOLDER",
-             "",
-         }) {
-        EXPECT_EQ(crt::system(command), -1) << command;
-        EXPECT_TRUE(Report().empty()) << command;
-        EXPECT_EQ(ScratchFiles(), before) << command;
-        EXPECT_EQ(ReadFile(scratch / "KEEP.TXT"), "kept\n") << command;
+    struct Case {
+        const char* command;
+        const char* message;  // the interpreter's line on the console, if any
+    } cases[] = {
+        {"NOSUCH > NEW.TXT", "Can not run NOSUCH: no such program."},
+        {"NOSUCH.EXE > KEEP.TXT", "Can not run NOSUCH.EXE: no such program."},
+        {"TOOL < MISSING.TXT > NEW.TXT", "Can not read MISSING.TXT for the input of TOOL."},
+        {"TOOL > Q:\\OUT.TXT", "Can not write Q:\\OUT.TXT for the output of TOOL."},
+        {"TOOL > NOFOLDER\\OUT.TXT", "Can not write NOFOLDER\\OUT.TXT for the output of TOOL."},
+        {"TOOL > NEW.TXT 2> Q:\\ERR.TXT", "Can not write Q:\\ERR.TXT for the errors of TOOL."},
+        {"TOOL < IN.TXT >", nullptr},
+        {"BROKEN > KEEP.TXT", "Can not run BROKEN: no such program."},
+        {"BADINTERP > NEW.TXT", "Can not run BADINTERP: No such file or directory."},
+        {"TOOL < PIPE > NEW.TXT", "Can not read PIPE for the input of TOOL."},
+        {"TOOL > PIPE", "Can not write PIPE for the output of TOOL."},
+        {"TOOL >> PIPE", "Can not write PIPE for the output of TOOL."},
+        {"TOOL < ZERO > NEW.TXT", "Can not read ZERO for the input of TOOL."},
+        {"TOOL < C:\\DEV\\ZERO > NEW.TXT", "Can not read C:\\DEV\\ZERO for the input of TOOL."},
+        {"TOOL > FOLDER", "Can not write FOLDER for the output of TOOL."},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(crt::system(c.command), -1) << c.command;
+        EXPECT_TRUE(Report().empty()) << c.command;
+        EXPECT_EQ(ScratchFiles(), before) << c.command;
+        EXPECT_EQ(ReadFile(scratch / "KEEP.TXT"), "kept\n") << c.command;
+        EXPECT_EQ(Console(), c.message ? Lines{c.message} : Lines{}) << c.command;
     }
+}
+
+TEST_F(CommandInterpreter, TheProgramRunsOnATerminalOfItsOwn) {
+    Install("tool");
+    WriteFile("IN.TXT", "");
+    setenv("PROBE_TTY", "1", 1);
+    setenv("TERM", "dumb", 1);
+    struct Case {
+        const char* command;
+        const char* terminal;  // what the probe logs
+    } cases[] = {
+        {"TOOL", "tty 111 size 80x25 term xterm leader 1 foreground 1"},
+        {"TOOL < IN.TXT > OUT.TXT 2> ERR.TXT", "tty 000 size 0x0 term xterm leader 1 foreground 0"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(crt::system(c.command), 0) << c.command;
+        Lines r = Report();
+        ASSERT_GE(r.size(), 3u) << c.command;
+        EXPECT_EQ(r[2], c.terminal) << c.command;
+    }
+    unsetenv("TERM");
+}
+
+TEST_F(CommandInterpreter, StandardErrorIsRedirectedAsInPosixShells) {
+    Install("tool");
+    setenv("PROBE_ERR", "1", 1);
+    struct Case {
+        const char* command;
+        const char* old_e;  // E.TXT before the run, if any
+        const char* o;      // O.TXT after it ("" when not written)
+        const char* e;      // E.TXT after it
+        Lines console;
+        Lines args;
+    } cases[] = {
+        {"TOOL 2> E.TXT", "old\n", "", "err\n", {"out"}, {}},
+        {"TOOL 2>>E.TXT", "old\n", "", "old\nerr\n", {"out"}, {}},
+        {"TOOL > O.TXT 2>&1", nullptr, "out\nerr\n", "", {}, {}},
+        {"TOOL 2>&1 > O.TXT", nullptr, "out\n", "", {"err"}, {}},
+        {"TOOL 2>&1", nullptr, "", "", {"out", "err"}, {}},
+        {"TOOL 2>NUL >>O.TXT", nullptr, "out\n", "", {}, {}},
+        {"TOOL a2>E.TXT \"2\">O.TXT", nullptr, "out\n", "", {"err"}, {"a2", "2"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(scratch / "O.TXT");
+        fs::remove(scratch / "E.TXT");
+        if (c.old_e) WriteFile("E.TXT", c.old_e);
+        EXPECT_EQ(crt::system(c.command), 0) << c.command;
+        EXPECT_EQ(ReadFile(scratch / "O.TXT"), c.o) << c.command;
+        EXPECT_EQ(ReadFile(scratch / "E.TXT"), c.e) << c.command;
+        EXPECT_EQ(Console(), c.console) << c.command;
+        EXPECT_EQ(Arguments(), c.args) << c.command;
+    }
+}
+
+TEST_F(CommandInterpreter, HeadlessTheConsoleIsCopiedToStandardOutputAsWritten) {
+    Install("tool");
+    setenv("PROBE_ERR", "1", 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(crt::system("TOOL"), 0);
+    EXPECT_EQ(crt::system("NOSUCH"), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "out\nerr\nCan not run NOSUCH: no such program.\n");
+    EXPECT_EQ(Console(), (Lines{"out", "err", "Can not run NOSUCH: no such program."}));
+}
+
+TEST_F(CommandInterpreter, ScriptLinesReachTheProgramWhenItReadsItsTerminal) {
+    Install("tool");
+    setenv("PROBE_READ", "1", 1);
+    Play("type hello there\nkey Enter\n");
+    EXPECT_EQ(crt::system("TOOL"), 0);
+    Lines r = Report();
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.back(), "read hello there");
+    EXPECT_EQ(Console(), (Lines{"hello there", "out"})) << "typed text is echoed by the terminal";
+
+    // Ctrl+C interrupts through the terminal's line discipline.
+    Play("key Ctrl+C\n");
+    EXPECT_EQ(crt::system("TOOL"), 128 + 2);
+    EXPECT_TRUE(Report().back().rfind("cwd", 0) == 0) << "the probe read nothing";
 }
 
 TEST_F(CommandInterpreter, SubstitutedValuesReachTheProgramAsTextAndStartNothingElse) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "pc/board/board.h"
 #include "pc/devices.h"
 #include "pc/rt/regs.h"
 #include "support/board_fixture.h"
@@ -47,21 +48,37 @@ TEST_F(SnapshotTest, GivesBackIndicesAndDacColours) {
     EXPECT_EQ(d.palette[21].red, 255) << "63 widens to full brightness";
 }
 
-TEST_F(SnapshotTest, OutsideTheColourModesTheScreenIsBlank) {
+TEST_F(SnapshotTest, TheSixteenColourScreenShowsItsFourPlanes) {
     SetMode(0x101);
     at(0) = 5;
     REGS r{};
-    r.x.ax = 0x0090;  // mode 0x10, memory kept
+    r.x.ax = 0x0090;  // mode 0x10, memory kept: the byte lands in plane 0
     int86(0x10, &r, &r);
-    std::string path = (scratch / "blank.png").string();
+    uint8_t* mem = pc::board::memory();
+    mem[2 * 0x10000 + 80 + 1] = 0x80;  // plane 2, line 1, the pixel at x 8
+    mem[0 * 0x10000 + 80 + 1] = 0x80;  // and plane 0 too: colour 5
+    mem[3 * 0x10000 + 349 * 80 + 79] = 0x01;  // the last pixel, plane 3: colour 8
+    std::string path = (scratch / "planes.png").string();
     ASSERT_TRUE(pc::snapshot_png(path));
     Decoded d;
     ASSERT_TRUE(Decode(path, d));
-    EXPECT_EQ(d.width, 640u);
-    EXPECT_EQ(d.height, 350u);
-    EXPECT_EQ(d.pixels, std::vector<uint8_t>(640 * 350, 0));
-    ASSERT_GE(d.palette.size(), 1u);
-    EXPECT_EQ(d.palette[0].red + d.palette[0].green + d.palette[0].blue, 0);
+    ASSERT_EQ(d.width, 640u);
+    ASSERT_EQ(d.height, 350u);
+    std::vector<uint8_t> want(640 * 350, 0);
+    want[5] = want[7] = 1;  // 5 is 00000101: pixels 5 and 7 of the first eight
+    want[640 + 8] = 5;
+    want[640 * 350 - 1] = 8;
+    EXPECT_EQ(d.pixels, want);
+    ASSERT_EQ(d.palette.size(), 16u);
+    struct Entry {
+        int index, red, green, blue;
+    } entries[] = {{0, 0, 0, 0}, {1, 0, 0, 170}, {4, 170, 0, 0}, {6, 170, 85, 0}, {7, 170, 170, 170}, {8, 85, 85, 85},
+                   {15, 255, 255, 255}};
+    for (auto e : entries) {
+        EXPECT_EQ(d.palette[e.index].red, e.red) << e.index;
+        EXPECT_EQ(d.palette[e.index].green, e.green) << e.index;
+        EXPECT_EQ(d.palette[e.index].blue, e.blue) << e.index;
+    }
 }
 
 TEST_F(SnapshotTest, UnwritablePathFails) {

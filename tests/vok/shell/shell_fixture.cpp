@@ -23,6 +23,7 @@ void ShellTest::SetUp() {
     CopyProgram(VMODE_PROGRAM, dir / "vmode");
     CopyProgram(RECORDER_PROGRAM, dir / "rec");
     CopyProgram(STATUS_PROGRAM, dir / "status");
+    CopyProgram(TALK_PROGRAM, dir / "talk");
     Write("TEST.FNT", vok_test::TestFont());
     Reset();
 }

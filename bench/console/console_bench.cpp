@@ -1,0 +1,110 @@
+// Output through the programs' console: cat of a 10 MB text file run by the command
+// interpreter, on its terminal, interpreted and drawn on the board, and copied to
+// standard output as a headless run does (here into /dev/null). The aim is at least
+// 20 MB/s. A second case writes the same text through the terminal emulator alone.
+// (The run-time header first: the host's open flags are macros of the same names.)
+#include "pc/rt/crt.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "pc/boot.h"
+#include "pc/console/console.h"
+#include "pc/console/screen.h"
+#include "pc/devices.h"
+#include "pc/dosfs.h"
+#include "pc/rt/regs.h"
+#include "pc/settings.h"
+
+namespace {
+namespace fs = std::filesystem;
+constexpr size_t text_bytes = 10u << 20;
+
+// Lines of words of varying length, as a log or a listing has them.
+const std::string& text() {
+    static const std::string t = [] {
+        const char* words[] = {"console", "terminal", "program", "menu", "shell", "board", "a", "of", "window", "key"};
+        std::mt19937 rng(1);
+        std::string s;
+        while (s.size() < text_bytes) {
+            int n = 2 + int(rng() % 12);
+            for (int i = 0; i < n; ++i) s += std::string(i ? " " : "") + words[rng() % 10];
+            s += '\n';
+        }
+        return s;
+    }();
+    return t;
+}
+
+struct Machine {
+    fs::path file = fs::temp_directory_path() / ("vok-console-bench-" + std::to_string(getpid()) + ".txt");
+    Machine() {
+        std::ofstream(file, std::ios::binary) << text();
+        pc::Settings& s = pc::settings();
+        s = pc::Settings{};
+        s.display = pc::Display::headless;
+        s.drives[2] = "/";
+        pc::boot_core();
+        pc::dosfs::select_drive(2);
+        pc::dosfs::change_directory("C:\\TMP");
+        pc::install_board();
+        pc::console::install("C:\\VOK\\VOK");
+        REGS r{};
+        r.x.ax = 0x0010;
+        int86(0x10, &r, &r);
+    }
+    ~Machine() { fs::remove(file); }
+};
+
+void BM_CatThroughTheConsole(benchmark::State& state) {
+    Machine m;
+    std::string command = "C:" + m.file.string();
+    for (char& c : command)
+        if (c == '/') c = '\\';
+    command = "cat " + command;
+    int saved = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    for (auto _ : state) {
+        dup2(null, STDOUT_FILENO);
+        int rc = crt::system(command.c_str());
+        dup2(saved, STDOUT_FILENO);
+        if (rc != 0) {
+            std::fprintf(stderr, "%s: %d\n", command.c_str(), rc);
+            state.SkipWithError("cat did not run");
+        }
+    }
+    close(null);
+    close(saved);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text().size()));
+}
+BENCHMARK(BM_CatThroughTheConsole)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TerminalAlone(benchmark::State& state) {
+    Machine m;
+    const std::string& t = text();
+    for (auto _ : state) {
+        // In pieces of 64 KiB with the terminal's line ends, as the console reads them.
+        for (size_t at = 0; at < t.size(); at += 1 << 16) {
+            std::string piece;
+            for (char c : t.substr(at, 1 << 16)) {
+                if (c == '\n') piece += '\r';
+                piece += c;
+            }
+            pc::console::screen::feed(piece);
+            pc::console::screen::draw(false);
+        }
+        pc::console::screen::draw(true);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size()));
+}
+BENCHMARK(BM_TerminalAlone)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();

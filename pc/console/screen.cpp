@@ -1,0 +1,303 @@
+#include "pc/console/screen.h"
+
+#include <vterm.h>
+
+#include <bitset>
+#include <chrono>
+#include <cstring>
+
+#include "pc/board/board.h"
+#include "pc/board/planes.h"
+#include "pc/console/font.h"
+#include "pc/input/keys.h"
+
+namespace pc::console::screen {
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr auto frame = std::chrono::microseconds(1000000 / 60);
+
+VTerm* vt = nullptr;
+VTermScreen* vs = nullptr;
+std::bitset<rows * cols> dirty;
+bool any_dirty = false;
+VTermPos cursor_at{0, 0};
+bool cursor_shown = true;
+Clock::time_point last_draw{};
+Sink sink = nullptr;
+// No control sequence has been interpreted since the screen was reset, so the terminal
+// keeps no mode, scrolling region or character set of a program's: plain lines
+// then only scroll.
+bool plain_state = true;
+bool last_was_cr = false;  // the previous output ended in CR
+
+void mark(int row, int col) {
+    if (row < 0 || row >= rows || col < 0 || col >= cols) return;
+    dirty.set(size_t(row) * cols + col);
+    any_dirty = true;
+}
+
+int on_damage(VTermRect r, void*) {
+    for (int row = r.start_row; row < r.end_row; ++row)
+        for (int col = r.start_col; col < r.end_col; ++col) mark(row, col);
+    return 1;
+}
+
+int on_movecursor(VTermPos pos, VTermPos old, int visible, void*) {
+    mark(old.row, old.col);
+    mark(pos.row, pos.col);
+    cursor_at = pos;
+    cursor_shown = visible != 0;
+    return 1;
+}
+
+int on_settermprop(VTermProp prop, VTermValue* val, void*) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) {
+        cursor_shown = val->boolean != 0;
+        mark(cursor_at.row, cursor_at.col);
+    }
+    return 1;
+}
+
+const VTermScreenCallbacks callbacks = {
+    on_damage, nullptr, on_movecursor, on_settermprop, nullptr, nullptr, nullptr, nullptr,
+};
+
+void to_sink(const char* s, size_t len, void*) {
+    if (sink) sink(s, len);
+}
+
+void ensure() {
+    if (vt) return;
+    vt = vterm_new(rows, cols);
+    vterm_set_utf8(vt, 1);
+    vterm_output_set_callback(vt, to_sink, nullptr);
+    vs = vterm_obtain_screen(vt);
+    vterm_screen_enable_altscreen(vs, 1);
+    vterm_screen_set_callbacks(vs, &callbacks, nullptr);
+    vterm_screen_set_damage_merge(vs, VTERM_DAMAGE_SCROLL);
+    vterm_screen_reset(vs, 1);
+}
+
+// ANSI colour numbers (red is 1) as the PC numbers its colours (red is 4).
+constexpr uint8_t pc_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+uint8_t nearest(uint8_t r, uint8_t g, uint8_t b) {
+    int best = 0;
+    long best_d = -1;
+    for (int i = 0; i < 16; ++i) {
+        auto wide = [](uint8_t v) { return int((v << 2) | (v >> 4)); };
+        long dr = wide(board::planar_palette[i][0]) - r, dg = wide(board::planar_palette[i][1]) - g,
+             db = wide(board::planar_palette[i][2]) - b;
+        long d = dr * dr + dg * dg + db * db;
+        if (best_d < 0 || d < best_d) {
+            best_d = d;
+            best = i;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+uint8_t colour(VTermColor c, bool foreground, bool bold) {
+    if (foreground && VTERM_COLOR_IS_DEFAULT_FG(&c)) return bold ? 15 : 7;
+    if (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&c)) return 0;
+    if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) {
+        uint8_t i = c.indexed.idx;
+        uint8_t v = static_cast<uint8_t>(pc_colour[i & 7] | (i & 8));
+        return foreground && bold ? static_cast<uint8_t>(v | 8) : v;
+    }
+    vterm_screen_convert_color_to_rgb(vs, &c);
+    return nearest(c.rgb.red, c.rgb.green, c.rgb.blue);
+}
+
+void draw_cell(uint8_t* memory, int row, int col) {
+    VTermScreenCell cell;
+    VTermPos pos{row, col};
+    if (!vterm_screen_get_cell(vs, pos, &cell)) return;
+    uint32_t ch = cell.chars[0];
+    uint8_t code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
+    uint8_t fg = colour(cell.fg, true, cell.attrs.bold), bg = colour(cell.bg, false, false);
+    if (cell.attrs.reverse) std::swap(fg, bg);
+    bool cursor_here = cursor_shown && cursor_at.row == row && cursor_at.col == col;
+    const uint8_t* glyph = font_glyphs[code];
+    uint32_t at = uint32_t(row) * glyph_height * board::plane_pitch + uint32_t(col);
+    for (int y = 0; y < glyph_height; ++y, at += board::plane_pitch) {
+        uint8_t bits = glyph[y];
+        if (cell.attrs.underline && y == glyph_height - 2) bits = 0xFF;
+        if (cursor_here && y >= glyph_height - 3 && y < glyph_height - 1) bits = 0xFF;  // the DOS underline cursor
+        for (int p = 0; p < 4; ++p) {
+            uint8_t f = (fg >> p) & 1 ? bits : 0, b = (bg >> p) & 1 ? uint8_t(~bits) : 0;
+            memory[p * board::plane_size + at] = static_cast<uint8_t>(f | b);
+        }
+    }
+}
+
+const std::pair<uint8_t, VTermKey> extended_keys[] = {
+    {0x48, VTERM_KEY_UP},       {0x50, VTERM_KEY_DOWN},      {0x4B, VTERM_KEY_LEFT},   {0x4D, VTERM_KEY_RIGHT},
+    {0x47, VTERM_KEY_HOME},     {0x4F, VTERM_KEY_END},       {0x49, VTERM_KEY_PAGEUP}, {0x51, VTERM_KEY_PAGEDOWN},
+    {0x52, VTERM_KEY_INS},      {0x53, VTERM_KEY_DEL},       {0x85, VTermKey(VTERM_KEY_FUNCTION(11))},
+    {0x86, VTermKey(VTERM_KEY_FUNCTION(12))},
+};
+// The PC's codes for the cursor block with Ctrl and with Alt, and F11, F12 with
+// Shift, Ctrl and Alt.
+struct ModifiedKey {
+    uint8_t scan;
+    VTermKey key;
+    VTermModifier mod;
+};
+const ModifiedKey modified_keys[] = {
+    {0x77, VTERM_KEY_HOME, VTERM_MOD_CTRL},     {0x8D, VTERM_KEY_UP, VTERM_MOD_CTRL},
+    {0x84, VTERM_KEY_PAGEUP, VTERM_MOD_CTRL},   {0x73, VTERM_KEY_LEFT, VTERM_MOD_CTRL},
+    {0x74, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},    {0x75, VTERM_KEY_END, VTERM_MOD_CTRL},
+    {0x91, VTERM_KEY_DOWN, VTERM_MOD_CTRL},     {0x76, VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL},
+    {0x92, VTERM_KEY_INS, VTERM_MOD_CTRL},      {0x93, VTERM_KEY_DEL, VTERM_MOD_CTRL},
+    {0x97, VTERM_KEY_HOME, VTERM_MOD_ALT},      {0x98, VTERM_KEY_UP, VTERM_MOD_ALT},
+    {0x99, VTERM_KEY_PAGEUP, VTERM_MOD_ALT},    {0x9B, VTERM_KEY_LEFT, VTERM_MOD_ALT},
+    {0x9D, VTERM_KEY_RIGHT, VTERM_MOD_ALT},     {0x9F, VTERM_KEY_END, VTERM_MOD_ALT},
+    {0xA0, VTERM_KEY_DOWN, VTERM_MOD_ALT},      {0xA1, VTERM_KEY_PAGEDOWN, VTERM_MOD_ALT},
+    {0xA2, VTERM_KEY_INS, VTERM_MOD_ALT},       {0xA3, VTERM_KEY_DEL, VTERM_MOD_ALT},
+    {0x87, VTermKey(VTERM_KEY_FUNCTION(11)), VTERM_MOD_SHIFT}, {0x88, VTermKey(VTERM_KEY_FUNCTION(12)), VTERM_MOD_SHIFT},
+    {0x89, VTermKey(VTERM_KEY_FUNCTION(11)), VTERM_MOD_CTRL},  {0x8A, VTermKey(VTERM_KEY_FUNCTION(12)), VTERM_MOD_CTRL},
+    {0x8B, VTermKey(VTERM_KEY_FUNCTION(11)), VTERM_MOD_ALT},   {0x8C, VTermKey(VTERM_KEY_FUNCTION(12)), VTERM_MOD_ALT},
+};
+}  // namespace
+
+void reset() {
+    ensure();
+    vterm_screen_reset(vs, 1);
+    vterm_screen_flush_damage(vs);
+    cursor_at = VTermPos{0, 0};
+    cursor_shown = true;
+    plain_state = true;
+    last_was_cr = false;
+    dirty.set();
+    any_dirty = true;
+}
+
+namespace {
+// Where, in output of printable characters and CR LF line ends only, the lines begin
+// that still stand on the screen once it has all been written: earlier lines scroll
+// off before anyone could see them. 0 when the output is anything else, or too short.
+size_t visible_tail(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\n') {
+            if (!(i > 0 ? s[i - 1] == '\r' : last_was_cr)) return 0;
+        } else if (c == '\r') {
+            if (i + 1 < n && s[i + 1] != '\n') return 0;
+        } else if (c < 0x20 || c > 0x7E) {
+            return 0;
+        }
+    }
+    int used = 0;
+    size_t end = n;  // the end of the line being counted (its CR LF excluded)
+    if (end > 0 && s[end - 1] == '\r') --end;
+    for (size_t i = end; i > 0; --i) {
+        if (s[i - 1] != '\n') continue;
+        size_t len = end - i;
+        used += len == 0 ? 1 : int((len + cols - 1) / cols);
+        if (used > rows) return i;
+        end = i >= 2 ? i - 2 : 0;
+    }
+    return 0;
+}
+
+bool changes_state(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 && c != '\r' && c != '\n' && c != '\t' && c != '\b' && c != 7) return true;
+        if (c == 0x7F) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void feed(const char* bytes, size_t n) {
+    ensure();
+    if (n == 0) return;
+    size_t from = plain_state ? visible_tail(bytes, n) : 0;
+    if (from > 0) {
+        // What would scroll away unseen is not drawn: the screen is cleared instead,
+        // the cursor at the start of its last row, where the skipped lines leave it.
+        static const std::string clear = "\x1b[2J\x1b[" + std::to_string(rows) + ";1H";
+        vterm_input_write(vt, clear.data(), clear.size());
+    } else if (plain_state && changes_state(bytes, n)) {
+        plain_state = false;
+    }
+    vterm_input_write(vt, bytes + from, n - from);
+    last_was_cr = bytes[n - 1] == '\r';
+}
+
+bool plain() { return plain_state; }
+void set_plain(bool p) { plain_state = p; }
+
+void draw(bool now) {
+    if (!vt) return;
+    Clock::time_point t = Clock::now();
+    if (!now && t - last_draw < frame) return;
+    vterm_screen_flush_damage(vs);
+    uint8_t* memory = board::memory();
+    if (!any_dirty || !memory || board::picture().graphics) return;  // no board, or it shows no console
+    last_draw = t;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            if (dirty.test(size_t(row) * cols + col)) draw_cell(memory, row, col);
+    dirty.reset();
+    any_dirty = false;
+    board::mark_drawn();
+}
+
+void set_sink(Sink s) { sink = s; }
+
+void send_key(uint16_t code) {
+    ensure();
+    if (code > 0xFF) {
+        uint8_t scan = static_cast<uint8_t>(code);
+        for (auto [s, key] : extended_keys)
+            if (s == scan) return vterm_keyboard_key(vt, key, VTERM_MOD_NONE);
+        for (auto [s, key, mod] : modified_keys)
+            if (s == scan) return vterm_keyboard_key(vt, key, mod);
+        // F1 to F10 alone, with Shift, with Ctrl and with Alt.
+        const struct {
+            uint8_t first;
+            VTermModifier mod;
+        } function_rows[] = {{0x3B, VTERM_MOD_NONE}, {0x54, VTERM_MOD_SHIFT}, {0x5E, VTERM_MOD_CTRL}, {0x68, VTERM_MOD_ALT}};
+        for (auto [first, mod] : function_rows)
+            if (scan >= first && scan < first + 10) return vterm_keyboard_key(vt, VTermKey(VTERM_KEY_FUNCTION(scan - first + 1)), mod);
+        for (char c = 'a'; c <= 'z'; ++c)
+            if (input::letter_scan_code(c) == scan) return vterm_keyboard_unichar(vt, uint32_t(c), VTERM_MOD_ALT);
+        return;
+    }
+    switch (code) {
+    case 0x0D: return vterm_keyboard_key(vt, VTERM_KEY_ENTER, VTERM_MOD_NONE);
+    case 0x08: return vterm_keyboard_key(vt, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
+    case 0x09: return vterm_keyboard_key(vt, VTERM_KEY_TAB, VTERM_MOD_NONE);
+    case 0x1B: return vterm_keyboard_key(vt, VTERM_KEY_ESCAPE, VTERM_MOD_NONE);
+    default: break;
+    }
+    if (code && code < 0x80) {
+        char c = static_cast<char>(code);
+        to_sink(&c, 1, nullptr);  // control characters go as they are: Ctrl+C is 3
+    } else if (code >= 0x80) {
+        vterm_keyboard_unichar(vt, font_chars[code], VTERM_MOD_NONE);  // a letter of code page 437
+    }
+}
+
+void send_text(const char* utf8) {
+    if (utf8 && *utf8) to_sink(utf8, std::strlen(utf8), nullptr);
+}
+
+std::string row_text(int row) {
+    ensure();
+    char buf[cols * 4 + 1];
+    VTermRect r{row, row + 1, 0, cols};
+    size_t n = vterm_screen_get_text(vs, buf, sizeof buf - 1, r);
+    std::string s(buf, n);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+void cursor(int& row, int& col) {
+    row = cursor_at.row;
+    col = cursor_at.col;
+}
+}  // namespace pc::console::screen

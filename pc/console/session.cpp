@@ -1,0 +1,393 @@
+// A program's run on the console: its output drawn (and copied headless), keys and
+// event-script lines sent to its terminal, its process group ended with the run, and
+// the hold afterwards.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc/board/board.h"
+#include "pc/console/console.h"
+#include "pc/console/own_output.h"
+#include "pc/console/screen.h"
+#include "pc/console/waiting.h"
+#include "pc/devices.h"
+#include "pc/input/player.h"
+#include "pc/settings.h"
+
+extern char** environ;
+
+namespace pc::console {
+namespace {
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+// An event-script line goes to a program that waits for terminal input once its
+// output has settled for this long; to one that does not tell, after this long quiet.
+constexpr milliseconds settle{30}, quiet{500};
+constexpr milliseconds hang_up_grace{1000};
+
+std::string hold_line = "Press a key to return.";
+
+struct Run {
+    pid_t pid = 0;
+    int master = -1;
+    std::string slave;
+    bool active = false;
+    bool wrote = false;
+    bool ended = false;  // the leader has been waited for
+    bool hung_up = false;  // ended from the front end
+    int status = 0;
+    bool cr_pending = false;  // a CR copied headless waits to see whether LF follows
+    Clock::time_point last_output, last_applied;
+} run_now;
+
+bool hold_active = false, hold_over = false;
+
+void write_master(const char* s, size_t n) {
+    while (n > 0 && run_now.master >= 0) {
+        ssize_t w = ::write(run_now.master, s, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;  // a full input queue loses the key, as a keyboard buffer does
+        s += w;
+        n -= size_t(w);
+    }
+}
+
+// Headless, what programs write reaches the PC's standard output as they wrote it:
+// the terminal's CR LF back to LF.
+void copy_out(const char* s, size_t n) {
+    if (settings().display == Display::window) return;
+    static std::vector<char> out;
+    out.resize(n + 1);
+    char* o = out.data();
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[i];
+        if (run_now.cr_pending) {
+            run_now.cr_pending = false;
+            if (c != '\n') *o++ = '\r';
+        }
+        if (c == '\r') run_now.cr_pending = true;
+        else *o++ = c;
+    }
+    host_write(out.data(), size_t(o - out.data()));
+}
+
+void flush_copy() {
+    if (run_now.cr_pending && settings().display != Display::window) host_write("\r", 1);
+    run_now.cr_pending = false;
+}
+
+// Takes what the program has written, all that is there at once, so that lines that
+// would scroll away unseen need no drawing; false once its terminal has no writer left.
+bool drain() {
+    static std::vector<char> buf(1 << 20);
+    size_t have = 0;
+    bool open = true;
+    ssize_t last = 0;
+    for (;;) {
+        ssize_t n = ::read(run_now.master, buf.data() + have, buf.size() - have);
+        if (n > 0) {
+            have += size_t(n);
+            last = n;
+            if (have == buf.size()) break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        open = n < 0 && errno == EAGAIN;
+        // A program that writes without pause fills the terminal's buffer at each read:
+        // more is on its way within a moment, and taking it together saves drawing
+        // what scrolls away.
+        if (open && last >= 2048 && have < (256u << 10)) {
+            pollfd p{run_now.master, POLLIN, 0};
+            last = 0;
+            if (::poll(&p, 1, 1) > 0) continue;
+        }
+        break;
+    }
+    if (have > 0) {
+        screen::feed(buf.data(), have);
+        copy_out(buf.data(), have);
+        run_now.wrote = true;
+        run_now.last_output = Clock::now();
+    }
+    return open;
+}
+
+bool group_there(pid_t pgid) { return kill(-pgid, 0) == 0 || errno != ESRCH; }
+
+void reap() {
+    if (run_now.ended) return;
+    if (waitpid(run_now.pid, &run_now.status, WNOHANG) == run_now.pid) run_now.ended = true;
+}
+
+// SIGHUP to what is left of the program's group, SIGKILL when it is still there a
+// second later.
+void end_group() {
+    pid_t pgid = run_now.pid;
+    reap();
+    if (!group_there(pgid)) return;
+    kill(-pgid, SIGHUP);
+    kill(-pgid, SIGCONT);  // a stopped process hears the hang-up too
+    Clock::time_point until = Clock::now() + hang_up_grace;
+    while (Clock::now() < until) {
+        reap();
+        if (!group_there(pgid)) return;
+        if (run_now.master >= 0) drain();
+        usleep(5000);
+    }
+    kill(-pgid, SIGKILL);
+    while (!run_now.ended && waitpid(run_now.pid, &run_now.status, 0) < 0 && errno == EINTR) {
+    }
+    run_now.ended = true;
+}
+
+void at_exit() {
+    if (run_now.active) {
+        end_group();
+        run_now.active = false;
+    }
+}
+
+// `always` holds after every program whose output is the console, silent or not; a
+// program whose output goes to a file (the status program, the mode utility) holds
+// only when it wrote to the console after all.
+bool hold_due(bool wrote, bool output_on_console) {
+    switch (hold_policy()) {
+    case Hold::never: return false;
+    case Hold::output: return wrote;
+    case Hold::always: return wrote || output_on_console;
+    }
+    return false;
+}
+
+bool exiting = false;  // the program itself is ending: exit may not be called again
+
+[[noreturn]] void script_ran_out() {
+    input::player::report_run_out();
+    at_exit();
+    if (exiting) {
+        std::fflush(nullptr);
+        _exit(3);
+    }
+    std::exit(3);
+}
+
+// The next event-script line for the program, when it waits for terminal input.
+void step_script() {
+    Clock::time_point now = Clock::now();
+    if (now - run_now.last_applied < settle || now - run_now.last_output < settle) return;
+    Activity a = session_activity(run_now.pid, run_now.slave);
+    bool go = a == Activity::reading ||
+              (a != Activity::busy && now - run_now.last_output >= quiet && now - run_now.last_applied >= quiet);
+    if (!go) return;
+    uint16_t code = 0;
+    switch (input::player::terminal_step(code)) {
+    case input::player::Step::none: script_ran_out();
+    case input::player::Step::key: screen::send_key(code); break;
+    default: break;
+    }
+    run_now.last_applied = Clock::now();
+}
+
+void hold() {
+    if (board::picture().graphics) return;  // nothing of the console can be seen
+    bool plain = screen::plain();
+    int row, col;
+    screen::cursor(row, col);
+    if (row == screen::rows - 1 && col > 0) screen::feed("\r\n");
+    screen::feed("\x1b" "7\x1b[?25l\x1b[" + std::to_string(screen::rows) + ";1H\x1b[0;30;47m\x1b[2K " + hold_line +
+                 "\x1b[0m");
+    screen::draw(true);
+    hold_active = true;
+    hold_over = false;
+    while (!hold_over) {
+        if (input::player::active()) {
+            uint16_t code = 0;
+            switch (input::player::terminal_step(code)) {
+            case input::player::Step::none:
+                hold_active = false;
+                script_ran_out();
+            case input::player::Step::key:
+            case input::player::Step::press: hold_over = true; break;
+            default: break;
+            }
+        } else if (settings().display == Display::window) {
+            frontend_pump(10);
+        } else {
+            break;
+        }
+    }
+    hold_active = false;
+    screen::feed("\x1b[" + std::to_string(screen::rows) + ";1H\x1b[2K\x1b" "8\x1b[?25h");
+    screen::set_plain(plain);
+    screen::draw(true);
+}
+}  // namespace
+
+void install(const std::string& program) {
+    size_t slash = program.find_last_of("\\/:");
+    std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+    if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    hold_line = name.empty() ? "Press a key to return." : "Press a key to return to " + name + ".";
+    screen::reset();
+    board::on_text_mode_set(screen::reset);
+    static bool registered = false;
+    if (!registered) std::atexit(at_exit);
+    registered = true;
+}
+
+bool open_terminal(Terminal& t) {
+    t.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (t.master < 0) return false;
+    char name[128];
+    if (grantpt(t.master) != 0 || unlockpt(t.master) != 0 || ptsname_r(t.master, name, sizeof name) != 0) {
+        ::close(t.master);
+        t.master = -1;
+        return false;
+    }
+    t.slave = name;
+    winsize ws{};
+    ws.ws_row = screen::rows;
+    ws.ws_col = screen::cols;
+    ioctl(t.master, TIOCSWINSZ, &ws);
+    termios tio;
+    if (tcgetattr(t.master, &tio) == 0) {
+        tio.c_iflag |= IUTF8;
+        tio.c_cc[VERASE] = 0x7F;
+        // No job control on the PC's console: a stopped program would hold the shell
+        // for ever, so Ctrl+Z reaches the program as a key.
+        tio.c_cc[VSUSP] = _POSIX_VDISABLE;
+        tcsetattr(t.master, TCSANOW, &tio);
+    }
+    return true;
+}
+
+char** program_environment() {
+    static std::vector<std::string> owned;
+    static std::vector<char*> env;
+    owned.clear();
+    env.clear();
+    for (char** e = environ; *e; ++e) {
+        if (!std::strncmp(*e, "TERM=", 5) || !std::strncmp(*e, "COLUMNS=", 8) || !std::strncmp(*e, "LINES=", 6))
+            continue;
+        owned.push_back(*e);
+    }
+    owned.push_back("TERM=xterm");
+    for (auto& s : owned) env.push_back(s.data());
+    env.push_back(nullptr);
+    return env.data();
+}
+
+int run(pid_t pid, Terminal& t, bool output_on_console) {
+    run_now = Run{};
+    run_now.pid = pid;
+    run_now.master = t.master;
+    run_now.slave = t.slave;
+    run_now.active = true;
+    run_now.last_output = run_now.last_applied = Clock::now();
+    fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK);
+    screen::set_sink(write_master);
+    bool hung = false;
+    while (!run_now.ended) {
+        // A program that has long been quiet is looked at less often: it waits for a key.
+        bool quiet_long = Clock::now() - run_now.last_output > std::chrono::seconds(1);
+        pollfd p{t.master, POLLIN, 0};
+        ::poll(&p, 1, quiet_long ? 20 : 5);
+        drain();
+        screen::draw(false);
+        frontend_pump(0);
+        reap();
+        if (run_now.hung_up) {
+            hung = true;
+            break;
+        }
+        if (!run_now.ended && input::player::active()) step_script();
+    }
+    if (!hung) {
+        // The leader has ended: what is still on its way, then the rest of its group.
+        Clock::time_point until = Clock::now() + milliseconds(50);
+        while (Clock::now() < until) {
+            pollfd p{t.master, POLLIN, 0};
+            if (::poll(&p, 1, 5) > 0 && !drain()) break;
+        }
+        end_group();
+    }
+    flush_copy();
+    screen::set_sink(nullptr);
+    ::close(t.master);
+    t.master = -1;
+    run_now.master = -1;
+    run_now.active = false;
+    screen::draw(true);
+    int st = run_now.status;
+    if (!hung && hold_due(run_now.wrote, output_on_console)) hold();
+    if (WIFEXITED(st)) return WEXITSTATUS(st);
+    if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
+    return -1;
+}
+
+void say(const std::string& line) {
+    int row, col;
+    screen::cursor(row, col);
+    screen::feed((col > 0 ? "\r\n" : "") + line + "\r\n");
+    if (settings().display != Display::window) {
+        std::string out = line + "\n";
+        host_write(out.data(), out.size());
+    }
+    screen::draw(true);
+    if (hold_due(true, true)) hold();
+}
+
+void hold_at_exit() {
+    if (!hold_due(true, true)) return;
+    exiting = true;
+    hold();
+}
+
+bool running() { return run_now.active; }
+bool holding() { return hold_active; }
+
+bool key(uint16_t dos_code) {
+    if (hold_active) {
+        hold_over = true;
+        return true;
+    }
+    if (!run_now.active) return false;
+    screen::send_key(dos_code);
+    return true;
+}
+
+bool text(const char* utf8) {
+    if (hold_active) {
+        hold_over = true;
+        return true;
+    }
+    if (!run_now.active) return false;
+    screen::send_text(utf8);
+    return true;
+}
+
+bool click() {
+    if (!hold_active) return false;
+    hold_over = true;
+    return true;
+}
+
+void hang_up() {
+    if (!run_now.active || run_now.hung_up) return;
+    run_now.hung_up = true;
+    end_group();
+}
+}  // namespace pc::console
