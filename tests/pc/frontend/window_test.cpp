@@ -1,5 +1,6 @@
 // The window front end on SDL's dummy video driver: no display is needed.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +18,15 @@
 namespace vok_test {
 namespace {
 
-namespace win = pc::frontend::window;
+// The window module as the machine loaded it.
+namespace win {
+pc::frontend::window::Stats stats() {
+    void* module = dlopen(VOKPC_WINDOW_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    auto get = module ? reinterpret_cast<decltype(&vokpc_window_stats)>(dlsym(module, "vokpc_window_stats")) : nullptr;
+    if (module) dlclose(module);
+    return get ? get() : pc::frontend::window::Stats{};
+}
+}  // namespace win
 
 class WindowTest : public BoardFixture {
 protected:
@@ -102,7 +111,7 @@ TEST_F(WindowTest, OneSizeForEveryModeThePictureCentredWithBars) {
     for (const Case& c : cases) {
         if (c.mode) SetVbeMode(c.mode);
         Settle();
-        win::Stats s = win::stats();
+        auto s = win::stats();
         EXPECT_EQ(s.scale, 1) << "lowered from 2 to fit the desktop";
         EXPECT_EQ(XY(s.width, s.height), XY(640, 480)) << std::hex << c.mode;
         EXPECT_EQ(XY(s.picture_x, s.picture_y), XY(c.x, c.y)) << std::hex << c.mode;
@@ -122,7 +131,7 @@ TEST_F(WindowTest, AResizeKeepsTheAspect) {
     for (const Fit& f : fits) {
         SDL_SetWindowSize(SDL_GetWindowFromID(1), f.w, f.h);
         Settle();
-        win::Stats s = win::stats();
+        auto s = win::stats();
         EXPECT_EQ(XY(s.picture_width, s.picture_height), XY(f.pw, f.ph)) << f.w << "x" << f.h;
         EXPECT_EQ(XY(s.picture_x, s.picture_y), XY((s.width - f.pw) / 2, (s.height - f.ph) / 2)) << f.w << "x" << f.h;
     }
@@ -210,10 +219,17 @@ TEST_F(WindowTest, WheelNotchesAreUpAndDownKeys) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = 2;
+    e.wheel.preciseY = 2;
     Push(e);
     e.wheel.y = -1;
+    e.wheel.preciseY = -1;
     Push(e);
-    EXPECT_EQ(Keys(), std::string("\0\x48\0\x48\0\x50", 6));
+    e.wheel.y = 0;  // a wheel in finer steps: a key at each whole notch
+    for (int i = 0; i < 4; ++i) {
+        e.wheel.preciseY = 0.5f;
+        Push(e);
+    }
+    EXPECT_EQ(Keys(), std::string("\0\x48\0\x48\0\x50\0\x48\0\x48", 10));
 }
 
 TEST_F(WindowTest, LettersOutsideAsciiArriveInCodePage437) {
