@@ -321,8 +321,9 @@ TEST_F(WindowTest, ARealClickSelectsAsAHeadlessClickDoes) {
                                               "\nsnap clicked.png\nkey Alt+Q\n",
                                           {"clicked.png"});
     ASSERT_FALSE(HasFailure());
-    // The host pointer rests outside the window before it opens.
-    for (bool inside : {false, false, false}) {
+    // The host pointer rests outside the window before it opens, or inside it (the
+    // window comes centred on the screen, over its middle).
+    for (bool inside : {false, true, false, true}) {
         SCOPED_TRACE(inside ? "the pointer resting inside the window" : "the pointer resting outside");
         int px = inside ? 700 : 0, py = inside ? 500 : 0;
         Xdo({"mousemove", std::to_string(px), std::to_string(py)});
@@ -338,6 +339,30 @@ TEST_F(WindowTest, ARealClickSelectsAsAHeadlessClickDoes) {
         EXPECT_EQ(WaitUntilShows(window, clicked[0], 60), "") << "after the click";
         EXPECT_EQ(Quit(window), 0) << ReadText(err_);
     }
+}
+
+TEST_F(WindowTest, WheelNotchesMoveTheSelection) {
+    StartX("1280x1024");
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The pointer rests over the window, away from the menus, where the wheel turns;
+    // it moves a little first, so that the shell's pointer is under it.
+    Xdo({"mousemove", "1200", "900"});
+    std::string window = StartShell();
+    ASSERT_FALSE(window.empty()) << ReadText(err_);
+    Rect g = Geometry(window);
+    ASSERT_TRUE(1200 < g.x + g.w && 900 < g.y + g.h) << g;
+    std::string at = std::to_string((1190 - g.x) / kScale) + " " + std::to_string((890 - g.y) / kScale);
+    std::vector<Image> want = Headless("snap start.png\nmoveto " + at + "\nsnap ready.png\nkey Down\nsnap down.png\nkey Alt+Q\n",
+                                       {"start.png", "ready.png", "down.png"});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(WaitUntilShows(window, want[0], 60), "");
+    Xdo({"mousemove", "1190", "890"});
+    ASSERT_EQ(WaitUntilShows(window, want[1], 60), "") << "the first motion";
+    Xdo({"click", "5"});  // one notch towards the user
+    EXPECT_EQ(WaitUntilShows(window, want[2], 60), "") << "a notch down is the Down key";
+    Xdo({"click", "4"});
+    EXPECT_EQ(WaitUntilShows(window, want[1], 60), "") << "a notch up is the Up key";
+    EXPECT_EQ(Quit(window), 0) << ReadText(err_);
 }
 
 TEST_F(WindowTest, TypedLettersArriveInTheirPcCodes) {
