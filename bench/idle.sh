@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Idle cost of a program of the virtual PC in its window: CPU seconds it uses over 10
-# seconds while nothing happens, under a virtual X server. The goal is at most 2% of
-# one core.
+# seconds while nothing happens, under a virtual X server. The goal is at most 0.5%
+# of one core.
 #   bench/idle.sh STAGED_DEMO_FOLDER [PROGRAM]
 # PROGRAM defaults to the shell, vok, in the staged folder; it is started from that
 # folder. Exits 1 when the goal is missed.
@@ -11,7 +11,7 @@ program=${2:-$folder/vok}
 [[ "$program" = /* ]] || program=$PWD/$program
 settle=${IDLE_SETTLE_SECONDS:-3}
 span=10
-goal_percent=2
+goal_percent=0.5
 
 command -v Xvfb >/dev/null || { echo "Xvfb is needed (scripts/deps.sh test)"; exit 2; }
 [ -x "$program" ] || { echo "no program at $program"; exit 2; }
@@ -45,5 +45,5 @@ after=$(ticks)
 
 awk -v t=$((after - before)) -v hz="$hz" -v span="$span" -v goal="$goal_percent" 'BEGIN {
   cpu = t / hz; pct = 100 * cpu / span;
-  printf "idle: %.2f CPU seconds over %d s = %.2f%% of one core (goal <= %d%%)\n", cpu, span, pct, goal;
+  printf "idle: %.2f CPU seconds over %d s = %.2f%% of one core (goal <= %g%%)\n", cpu, span, pct, goal;
   exit pct <= goal ? 0 : 1 }'

@@ -27,6 +27,7 @@ run picture "$b/picture/picture_bench"
 run vokvga "$b/vokvga/vokvga_bench"
 run snapshot "$b/snapshot/snapshot_bench"
 run console "$b/console/console_bench"
+run window "$b/window/window_bench"
 if [ -n "${VOK_GIF_SPEED:-}" ]; then run wuffs "$VOK_GIF_SPEED/run.sh" .; fi
 # The idle figure is over its goal when the script exits 1; the table says so.
 echo "running idle" >&2
@@ -53,7 +54,8 @@ row "showing a picture that expands to 4·10⁹ pixels / a normal 640×480 one" 
 row "banked RdRect / memcpy" "$(pick vokvga '^BM_RdRect')×" "≤ 1.5×"
 row "banked WrRect / memcpy" "$(pick vokvga '^BM_WrRect')×" "≤ 1.5×"
 row "banked RepFRect / memset" "$(pick vokvga '^BM_RepFRect')×" "≤ 1.5×"
-row "idle CPU in a window, share of one core" "$(grep -oE '= [0-9.]+%' "$log/idle" | head -n1 | tr -d '= ' || true)" "≤ 2%"
+row "idle CPU in a window, share of one core" "$(grep -oE '= [0-9.]+%' "$log/idle" | head -n1 | tr -d '= ' || true)" "≤ 0.5%"
+row "a key press to the frame that shows the answer, window" "$(pick window '^KeyToFrame') ms" "≤ 16.7 ms"
 row "one \`snap\` of 640×480 (the demo screen)" "$(pick snapshot '^one snap') ms" "≤ 3 ms"
 row "\`cat\` of 10 MB through the programs' console, headless" "$(grep -E '^BM_CatThroughTheConsole' "$log/console" | grep -oE 'bytes_per_second=[0-9.]+' | cut -d= -f2 | tail -n1) MiB/s" "≥ 20 MB/s"
 echo

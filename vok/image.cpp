@@ -30,6 +30,15 @@ uint16_t read_pos;
 uint16_t unserved;   // bytes of the last read not yet handed out
 int16_t next_row;
 
+void Watch(uint8_t what, int number = 0, const void* record = nullptr) {
+    if (picture_watch) picture_watch(what, number, record);
+}
+
+int16_t Refuse(uint8_t why) {
+    Watch(PICTURE_REFUSED, why);
+    return 0;
+}
+
 bool ReadBytes(void* buffer, unsigned count) {
     return crt::read(gif_file, buffer, count) == static_cast<int>(count);
 }
@@ -94,38 +103,42 @@ void MatchColorsToPalette() {
 
 // Steps 2 on of showing the picture, with the file open; 1 when it was shown.
 int16_t ShowOpenGif() {
-    if (!CheckGifSignature()) return 0;
+    if (!CheckGifSignature()) return Refuse(REFUSED_SIGNATURE);
     uint8_t screen[7];  // logical screen descriptor
-    if (!ReadBytes(screen, sizeof screen)) return 0;
+    if (!ReadBytes(screen, sizeof screen)) return Refuse(REFUSED_SCREEN_SHORT);
+    Watch(PICTURE_SCREEN, 0, screen);
     const uint8_t screen_flags = screen[4];
     const uint8_t background = screen[5];
     // Only pictures of 256 colours are shown.
-    if ((screen_flags & TABLE_SIZE_BITS) != TABLE_SIZE_256) return 0;
-    if ((screen_flags & TABLE_PRESENT) && !ReadBytes(color_table, COLOR_TABLE_SIZE)) return 0;
+    if ((screen_flags & TABLE_SIZE_BITS) != TABLE_SIZE_256) return Refuse(REFUSED_TABLE_SIZE);
+    if ((screen_flags & TABLE_PRESENT) && !ReadBytes(color_table, COLOR_TABLE_SIZE))
+        return Refuse(REFUSED_TABLE_SHORT);
 
-    if (!SkipToImage()) return 0;
+    if (!SkipToImage()) return Refuse(REFUSED_NO_IMAGE);
     uint8_t image[9];  // image descriptor
-    if (!ReadBytes(image, sizeof image)) return 0;
+    if (!ReadBytes(image, sizeof image)) return Refuse(REFUSED_IMAGE_SHORT);
+    Watch(PICTURE_IMAGE, 0, image);
     const uint16_t width = static_cast<uint16_t>(image[4] | (image[5] << 8));
     const uint8_t image_flags = image[8];
     if (image_flags & TABLE_PRESENT) {
-        if ((image_flags & TABLE_SIZE_BITS) != TABLE_SIZE_256) return 0;
-        if (!ReadBytes(color_table, COLOR_TABLE_SIZE)) return 0;
+        if ((image_flags & TABLE_SIZE_BITS) != TABLE_SIZE_256) return Refuse(REFUSED_LOCAL_TABLE_SIZE);
+        if (!ReadBytes(color_table, COLOR_TABLE_SIZE)) return Refuse(REFUSED_LOCAL_TABLE_SHORT);
     } else if (!(screen_flags & TABLE_PRESENT)) {
-        return 0;  // no colours at all
+        return Refuse(REFUSED_NO_TABLE);
     }
     // The decoder's line width is 16-bit signed.
-    if (width == 0 || width > 0x7FFF) return 0;
+    if (width == 0 || width > 0x7FFF) return Refuse(REFUSED_WIDTH);
 
     LoadGifPalette();
     RepFRect(0, 0, static_cast<uint16_t>(scr_dx), static_cast<uint16_t>(scr_dy), background);
 
     read_buf = static_cast<uint8_t*>(AllocMem(static_cast<uint32_t>(READ_BUF_SIZE)));
-    if (!read_buf) return 0;
+    if (!read_buf) return Refuse(REFUSED_NO_MEMORY);
     read_pos = 0;
     unserved = 0;
     next_row = 0;
     int16_t result = decoder(static_cast<int16_t>(width));
+    Watch(PICTURE_DECODED, result, &next_row);
     FreeMem(read_buf);
     read_buf = nullptr;
     return result == 0;
@@ -133,7 +146,7 @@ int16_t ShowOpenGif() {
 
 int16_t ShowGifFile(const char* name) {
     gif_file = OpenVokBinaryFile(name);
-    if (gif_file < 0) return 0;
+    if (gif_file < 0) return Refuse(REFUSED_NOT_OPENED);
     int16_t shown = ShowOpenGif();
     crt::close(gif_file);
     gif_file = -1;
@@ -141,6 +154,8 @@ int16_t ShowGifFile(const char* name) {
 }
 
 }  // namespace
+
+void (*picture_watch)(uint8_t what, int number, const void* record) = nullptr;
 
 int16_t get_byte() {
     if (unserved == 0) {

@@ -35,6 +35,9 @@ using std::chrono::milliseconds;
 // An event-script line goes to a program that waits for terminal input once its
 // output has settled for this long; to one that does not tell, after this long quiet.
 constexpr milliseconds settle{30}, quiet{500};
+// After a key, the next line waits this long at most for the terminal's echo of it, the
+// sign that the terminal has taken it in (and woken a program reading it).
+constexpr milliseconds echo_wait{200};
 constexpr milliseconds hang_up_grace{1000};
 
 std::string hold_line = "Press a key to return.";
@@ -47,6 +50,7 @@ struct Run {
     bool wrote = false;
     bool ended = false;  // the leader has been waited for
     bool hung_up = false;  // ended from the front end
+    bool key_sent = false;  // the last script line applied was a key
     int status = 0;
     bool cr_pending = false;  // a CR copied headless waits to see whether LF follows
     Clock::time_point last_output, last_applied;
@@ -187,14 +191,20 @@ bool exiting = false;  // the program itself is ending: exit may not be called a
 void step_script() {
     Clock::time_point now = Clock::now();
     if (now - run_now.last_applied < settle || now - run_now.last_output < settle) return;
+    if (run_now.key_sent && run_now.last_output < run_now.last_applied && now - run_now.last_applied < echo_wait)
+        return;
     Activity a = session_activity(run_now.pid, run_now.slave);
     bool go = a == Activity::reading ||
               (a != Activity::busy && now - run_now.last_output >= quiet && now - run_now.last_applied >= quiet);
     if (!go) return;
     uint16_t code = 0;
+    run_now.key_sent = false;
     switch (input::player::terminal_step(code)) {
     case input::player::Step::none: script_ran_out();
-    case input::player::Step::key: screen::send_key(code); break;
+    case input::player::Step::key:
+        screen::send_key(code);
+        run_now.key_sent = true;
+        break;
     default: break;
     }
     run_now.last_applied = Clock::now();
@@ -223,7 +233,7 @@ void hold() {
             default: break;
             }
         } else if (settings().display == Display::window) {
-            frontend_pump(10);
+            frontend_pump(-1);  // nothing changes on the screen until a host event
         } else {
             break;
         }

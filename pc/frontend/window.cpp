@@ -52,6 +52,7 @@ bool pointer_seen = false;  // the host pointer in window coordinates, once it h
 int pointer_wx = 0, pointer_wy = 0;
 uint8_t buttons = 0;
 bool swallow_text = false;  // the key just pressed had a code of its own
+float wheel = 0;            // wheel turns not yet a whole notch
 int closes = 0;
 SDL_AudioDeviceID audio = 0;
 bool audio_tried = false;  // the sound device is opened at the first bell, once
@@ -67,39 +68,48 @@ int fit_scale() {
     return s;
 }
 
-// The picture at the largest integer scale that fits the window, else the largest
-// scale that fits, centred with black bars.
-void lay_out() {
+// Where a picture of w x h lies in the renderer's pixels: at the largest integer scale
+// that fits the window, else the largest scale that fits, centred with black bars.
+SDL_Rect layout_for(int w, int h) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    int w = shown.width ? shown.width : base_width, h = shown.height ? shown.height : base_height;
+    SDL_Rect r{};
     int s = std::min(ow / w, oh / h);
     if (s >= 1) {
-        place.w = w * s;
-        place.h = h * s;
+        r.w = w * s;
+        r.h = h * s;
     } else if (int64_t(ow) * h <= int64_t(oh) * w) {
-        place.w = ow;
-        place.h = static_cast<int>(int64_t(ow) * h / w);
+        r.w = ow;
+        r.h = static_cast<int>(int64_t(ow) * h / w);
     } else {
-        place.h = oh;
-        place.w = static_cast<int>(int64_t(oh) * w / h);
+        r.h = oh;
+        r.w = static_cast<int>(int64_t(oh) * w / h);
     }
-    place.x = (ow - place.w) / 2;
-    place.y = (oh - place.h) / 2;
+    r.x = (ow - r.w) / 2;
+    r.y = (oh - r.h) / 2;
+    return r;
 }
 
-// The host pointer over the window, in screen pixels of the mode shown, edges included.
+void lay_out() {
+    place = layout_for(shown.width ? shown.width : base_width, shown.height ? shown.height : base_height);
+}
+
+// The host pointer over the window, in screen pixels of the mode the board is in now
+// (not the one last shown), edges included: the program reads it in that mode.
+int fed_width = 0, fed_height = 0;
 void feed_pointer() {
-    if (!pointer_seen || !shown.valid || place.w <= 0 || place.h <= 0) return;
+    board::Picture p = m->picture();
+    fed_width = p.width;
+    fed_height = p.height;
+    SDL_Rect at = layout_for(p.width, p.height);
+    if (!pointer_seen || at.w <= 0 || at.h <= 0) return;
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(win, &ww, &wh);
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     int64_t px = int64_t(pointer_wx) * ow / std::max(ww, 1), py = int64_t(pointer_wy) * oh / std::max(wh, 1);
-    int x = static_cast<int>((px - place.x) * shown.width / place.w);
-    int y = static_cast<int>((py - place.y) * shown.height / place.h);
-    if (px < place.x) x = 0;
-    if (py < place.y) y = 0;
-    m->pointer_at(std::clamp(x, 0, shown.width - 1), std::clamp(y, 0, shown.height - 1));
+    int x = px < at.x ? 0 : static_cast<int>((px - at.x) * p.width / at.w);
+    int y = py < at.y ? 0 : static_cast<int>((py - at.y) * p.height / at.h);
+    m->pointer_at(std::clamp(x, 0, p.width - 1), std::clamp(y, 0, p.height - 1));
 }
 
 void render() {
@@ -206,6 +216,35 @@ bool take_changes() {
     return colours || lo < hi || !same_shape;
 }
 
+// The frame a window manager puts round the window is known once it is shown: the
+// picture and the title bar are then kept on the usable area (a border of a pixel or
+// two may hang over the edge of a window as wide as the screen).
+void keep_on_screen(int w, int h) {
+    SDL_Rect usable;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (m->fullscreen || SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right) != 0) return;
+    int x = usable.x + (usable.w - w) / 2;
+    if (usable.w >= w + left + right) x = std::max(x, usable.x + left);
+    int y = usable.y + top + std::max(0, (usable.h - top - bottom - h) / 2);
+    SDL_SetWindowPosition(win, x, y);
+}
+
+// When the window moves or changes size (full screen) under a resting host pointer,
+// the pointer is over another place of the picture, though it has not moved.
+void find_resting_pointer() {
+    int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(win, &wx, &wy);
+    SDL_GetWindowSize(win, &ww, &wh);
+    if (gx < wx || gy < wy || gx >= wx + ww || gy >= wy + wh) return;
+    pointer_seen = true;
+    pointer_wx = gx - wx;
+    pointer_wy = gy - wy;
+    feed_pointer();
+}
+
 void present_if_changed() {
     if (take_changes()) render();
     last_check = SDL_GetTicks();
@@ -232,8 +271,11 @@ void handle(const SDL_Event& e) {
             m->closed(++closes);
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             lay_out();
+            find_resting_pointer();
             feed_pointer();
             render();
+        } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+            find_resting_pointer();
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             render();
         }
@@ -254,12 +296,15 @@ void handle(const SDL_Event& e) {
     case SDL_KEYUP: swallow_text = false; break;  // any text of that key has come by now
     case SDL_TEXTINPUT:
         if (swallow_text) swallow_text = false;  // the text of Alt+letter and the like
-        else
+        else if (!m->push_text(e.text.text))      // a program on the console takes it whole
             for (uint8_t c : text_codes(e.text.text)) m->push_key(c);
         break;
     case SDL_MOUSEWHEEL: {
-        // Each notch is an Up or Down key.
-        int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        // Each notch is an Up or Down key; a wheel that turns in finer steps gives a key
+        // for each whole notch.
+        wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+        int notches = static_cast<int>(wheel);
+        wheel -= static_cast<float>(notches);
         uint16_t key = input::extended(notches > 0 ? 0x48 : 0x50);
         for (int i = std::abs(notches); i > 0; --i) m->push_key(key);
         break;
@@ -350,6 +395,7 @@ bool start(std::string& why) {
         return false;
     }
     SDL_SetWindowMinimumSize(win, base_width / 2, base_height / 2);
+    keep_on_screen(w, h);
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
     SDL_StartTextInput();
     audio_tried = false;
@@ -376,6 +422,8 @@ void stop() {
 }
 
 void pump(int wait_ms) {
+    board::Picture p = m->picture();
+    if (p.width != fed_width || p.height != fed_height) feed_pointer();
     SDL_Event e;
     bool any = false;
     while (SDL_PollEvent(&e)) {
@@ -409,12 +457,14 @@ void bell() {
 const Frontend table{start, stop, pump, present, bell};
 }  // namespace
 
-Stats stats() {
+}  // namespace pc::frontend::window
+
+extern "C" pc::frontend::window::Stats vokpc_window_stats() {
+    using namespace pc::frontend::window;
     Stats s{presents, 0, 0, scale, place.x, place.y, place.w, place.h};
     if (win) SDL_GetWindowSize(win, &s.width, &s.height);
     return s;
 }
-}  // namespace pc::frontend::window
 
 extern "C" const pc::frontend::Frontend* vokpc_window_frontend(const pc::frontend::Machine* machine) {
     pc::frontend::window::m = machine;

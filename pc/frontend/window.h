@@ -10,5 +10,7 @@ struct Stats {
     int scale;
     int picture_x, picture_y, picture_width, picture_height;
 };
-Stats stats();
 }  // namespace pc::frontend::window
+
+// Exported by the module beside its entry point.
+extern "C" pc::frontend::window::Stats vokpc_window_stats();

@@ -131,10 +131,15 @@ void record_failed() {
 
 // With a script, keyboard and mouse come from it alone. While a program runs on the
 // console its keys go to its terminal, and the key that ends a hold goes nowhere.
+// Whatever the host feeds, the program is not idle until it has gone quiet again:
+// otherwise its next call would sleep before it could read what came.
 void push_key(uint16_t dos_code) {
+    quiet_calls = 0;
     if (player::active() || console::key(dos_code)) return;
     feed_key(dos_code);
 }
+bool push_text(const char* utf8) { return !player::active() && console::text(utf8); }
+
 void window_closed(int times) {
     console::hang_up();
     if (times >= 2) std::_Exit(0);
@@ -142,12 +147,15 @@ void window_closed(int times) {
     if (!player::active()) feed_key(extended(letter_scan_code('Q')));
 }
 void add_motion(int mickeys_x, int mickeys_y) {
+    quiet_calls = 0;
     if (!player::active() && mouse_driver()) feed_motion(mickeys_x, mickeys_y);
 }
 void pointer_at(int x, int y) {
+    quiet_calls = 0;
     if (!player::active() && mouse_driver()) feed_position(x, y);
 }
 void set_buttons(uint8_t bits) {
+    quiet_calls = 0;
     if (player::active()) return;
     // A button going down ends a hold, and goes no further.
     if ((bits & ~buttons()) && console::click()) return;

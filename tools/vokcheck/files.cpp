@@ -1,15 +1,18 @@
 // The files VOK.INI names (font, picture, programs) and the windows placed by its
 // positions.
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "pc/cmd/command_line.h"
+#include "pc/devices.h"
 #include "tools/vokcheck/check.h"
+#include "vok/decoder.h"
 #include "vok/drawmenu.h"
 #include "vok/globals.h"
+#include "vok/image.h"
 #include "vok/init.h"
+#include "vokvga/vga.h"
 
 namespace vokcheck {
 
@@ -76,38 +79,123 @@ void CheckFont(Check& c) {
     scr_dy = SCREEN_HEIGHT;
 }
 
-// Why the shell shows the fallback fill instead of the picture, or "".
-std::string GifReason(const std::string& b) {
-    if (b.size() < 6 || (b.compare(0, 6, "GIF87a") != 0 && b.compare(0, 6, "GIF89a") != 0))
-        return "it is not a GIF file (no GIF87a or GIF89a signature)";
-    if (b.size() < 13) return "it ends inside the screen descriptor";
-    auto flags = static_cast<unsigned char>(b[10]);
-    size_t at = 13 + ((flags & 0x80) ? 768 : 0);
-    while (at < b.size() && b[at] != 0x2C) ++at;
-    if (at >= b.size()) return "it holds no image";
-    if (at + 10 > b.size()) return "it ends inside the image descriptor";
-    uint16_t width = Le16(b, at + 5);
-    if ((flags & 0x07) != 7)
-        return "it has a " + std::to_string(2 << (flags & 0x07)) + "-colour table, not 256 colours";
-    if (width == 0 || width > 0x7FFF) return "its image width of " + std::to_string(width) + " is refused";
-    return "";
+// What the shell's picture reader told of the picture it was given.
+struct PictureSeen {
+    uint8_t screen_flags = 0;
+    bool has_image = false;
+    uint16_t width = 0, height = 0;
+    uint8_t image_flags = 0;
+    int refused = -1;  // a REFUSED_ reason
+    bool decoded = false;
+    int result = 0;
+    int rows = 0;
+};
+PictureSeen* picture_seen = nullptr;
+
+void WatchPicture(uint8_t what, int number, const void* record) {
+    PictureSeen& p = *picture_seen;
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    if (what == PICTURE_SCREEN) {
+        p.screen_flags = bytes[4];
+    } else if (what == PICTURE_IMAGE) {
+        p.has_image = true;
+        p.width = static_cast<uint16_t>(bytes[4] | bytes[5] << 8);
+        p.height = static_cast<uint16_t>(bytes[6] | bytes[7] << 8);
+        p.image_flags = bytes[8];
+    } else if (what == PICTURE_REFUSED) {
+        p.refused = number;
+    } else if (what == PICTURE_DECODED) {
+        p.decoded = true;
+        p.result = number;
+        p.rows = *static_cast<const int16_t*>(record);
+    }
 }
 
+std::string Colours(uint8_t flags) { return std::to_string(2 << (flags & 0x07)) + "-colour"; }
+
+// Why the shell shows the fill instead of the picture, or "" when it shows it.
+std::string RefusedWhy(const PictureSeen& p) {
+    switch (p.refused) {
+    case -1: break;
+    case REFUSED_NOT_OPENED: return "it cannot be opened";
+    case REFUSED_SIGNATURE: return "it is not a GIF file (no GIF87a or GIF89a signature)";
+    case REFUSED_SCREEN_SHORT: return "it ends inside the screen descriptor";
+    case REFUSED_TABLE_SIZE:
+        return (p.screen_flags & 0x80) ? "it has a " + Colours(p.screen_flags) + " table, not 256 colours"
+                                       : "its screen descriptor gives a " + Colours(p.screen_flags) +
+                                             " table size, not 256 colours";
+    case REFUSED_TABLE_SHORT: return "it ends inside its colour table";
+    case REFUSED_NO_IMAGE: return "it holds no image";
+    case REFUSED_IMAGE_SHORT: return "it ends inside the image descriptor";
+    case REFUSED_LOCAL_TABLE_SIZE: return "its image has its own " + Colours(p.image_flags) + " table, not 256 colours";
+    case REFUSED_LOCAL_TABLE_SHORT: return "it ends inside its image's colour table";
+    case REFUSED_NO_TABLE: return "it has no colour table";
+    case REFUSED_WIDTH: return "its image width of " + std::to_string(p.width) + " is refused";
+    default: return "the shell has no memory to read it";
+    }
+    if (!p.decoded || p.result == 0) return "";
+    if (p.result == DECODER_BAD_CODE_SIZE) return "its raster data starts with a code size outside 2 to 9";
+    if (p.result == DECODER_BAD_STRING) return "its raster data holds a code whose string loops or outgrows the decoder";
+    if (p.result == DECODER_NO_ROW_BUFFER) return "the shell has no memory for a row of it";
+    return "it ends before its raster data";
+}
+
+// Each way in which the shell shows the picture otherwise than it is.
+std::vector<std::string> PartlyWhy(const PictureSeen& p, unsigned bad_codes) {
+    std::vector<std::string> why;
+    const int wanted = p.height < SCREEN_HEIGHT ? p.height : SCREEN_HEIGHT;
+    if (p.rows < wanted)
+        why.push_back("its raster data ends " +
+                      (p.rows ? "after row " + std::to_string(p.rows) : std::string("before the first row")) + " of " +
+                      std::to_string(p.height) + "; the rows below stay in the picture's background colour");
+    if (bad_codes)
+        why.push_back("its raster data holds " + std::to_string(bad_codes) + " code" + (bad_codes == 1 ? "" : "s") +
+                      " beyond the decoder's string table; the shell takes each for the next free code, so the "
+                      "picture is garbled from there");
+    if (p.width > SCREEN_WIDTH || p.height > SCREEN_HEIGHT)
+        why.push_back("its " + std::to_string(p.width) + "x" + std::to_string(p.height) + " image is larger than the " +
+                      std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) +
+                      " screen; the shell shows only its top-left part");
+    if (p.image_flags & 0x40)
+        why.push_back("its rows are interlaced; the shell draws them in their stored order, so the picture is "
+                      "scrambled");
+    return why;
+}
+
+// The picture goes through the shell's own reader and decoder, drawn into the board's
+// memory, so that what is said here is what the shell does with it.
 void CheckPicture(Check& c) {
     const KeyValue* v = Value(c, "gif_image");
     if (!v || v->text.empty()) return;
     std::string host;
     std::string problem = ResolveName(v->text.c_str(), host) ? FileProblem(host) : "cannot be named";
-    std::string reason = problem;
+    std::string refused = problem;
+    PictureSeen seen;
+    unsigned bad_codes = 0;
     if (problem.empty()) {
-        // The picture is no text: read as it stands, not in lines.
-        std::ifstream f(host, std::ios::binary);
-        reason = GifReason(std::string(std::istreambuf_iterator<char>(f), {}));
-        if (reason.empty()) return;
+        pc::install_board();
+        InitVga(1, 0);
+        uint16_t width, height;
+        GetScreenSize(&width, &height);
+        scr_dx = static_cast<int16_t>(width);
+        scr_dy = static_cast<int16_t>(height);
+        picture_seen = &seen;
+        picture_watch = WatchPicture;
+        const uint16_t bad_before = bad_code_count;
+        DisplayBackgroundImage(v->text.c_str());
+        bad_codes = static_cast<uint16_t>(bad_code_count - bad_before);
+        picture_watch = nullptr;
+        picture_seen = nullptr;
+        refused = RefusedWhy(seen);
     }
-    AtValue(c, *v, Severity::warning,
-            "picture " + Quote(v->text) + " is not shown: " + reason +
-                "; the shell fills the screen with default_background instead");
+    if (!refused.empty()) {
+        AtValue(c, *v, Severity::warning,
+                "picture " + Quote(v->text) + " is not shown: " + refused +
+                    "; the shell fills the screen with default_background instead");
+        return;
+    }
+    for (const std::string& why : PartlyWhy(seen, bad_codes))
+        AtValue(c, *v, Severity::warning, "picture " + Quote(v->text) + " is shown only in part: " + why);
 }
 
 void CheckProgram(Check& c, const char* key, const char* what) {

@@ -3,7 +3,10 @@
 // places the demo's own configuration and menu files give.
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -74,6 +77,40 @@ TEST_F(Tour, EndsWithStatusZeroAndTheBoardPutBack) {
     EXPECT_EQ(asked, (std::vector<std::string>{"VGA", reported}));
 }
 
+// Nothing of a run depends on what the host's memory held before: the same script gives
+// the same snapshot files, byte for byte.
+TEST_F(Tour, RunsAgainToTheSameSnapshotsByteForByte) {
+    fs::path again = demo_->scratch / "again";
+    fs::create_directories(again);
+    fs::copy_file(fs::path(DEMO_TOUR) / "TOUR.SCR", again / "TOUR.SCR");
+    ShellRun second = RunHeadless(*demo_, again / "TOUR.SCR", demo_->scratch / "vmode-again.log");
+    ASSERT_EQ(second.status, 0) << second.err;
+    int pictures = 0;
+    for (const auto& f : fs::directory_iterator(demo_->scratch / "tour")) {
+        if (f.path().extension() != ".png") continue;
+        ++pictures;
+        EXPECT_TRUE(vok_test::ReadBytes(f.path()) == vok_test::ReadBytes(again / f.path().filename()))
+            << f.path().filename();
+    }
+    EXPECT_GT(pictures, 0);
+}
+
+// True when the ELF program at `path` names a dynamic loader (a PT_INTERP header).
+bool LinkedDynamically(const fs::path& path) {
+    std::vector<uint8_t> f = vok_test::ReadBytes(path);
+    Elf64_Ehdr eh;
+    if (f.size() < sizeof eh) return false;
+    std::memcpy(&eh, f.data(), sizeof eh);
+    for (size_t i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph;
+        size_t at = eh.e_phoff + i * eh.e_phentsize;
+        if (at + sizeof ph > f.size()) return false;
+        std::memcpy(&ph, f.data() + at, sizeof ph);
+        if (ph.p_type == PT_INTERP) return true;
+    }
+    return false;
+}
+
 // A headless run, and the programs it starts (the status program, the mode utility),
 // never load the window system's libraries. The dynamic loader's own record of every
 // file it loads, one record a process, tells.
@@ -98,7 +135,11 @@ TEST(Headless, LoadsNoWindowLibrary) {
         EXPECT_EQ(record.find("libSDL2"), std::string::npos) << f.path();
         EXPECT_EQ(record.find("vokpc_window"), std::string::npos) << f.path();
     }
-    EXPECT_GE(processes, 3) << "the shell, the status program and the mode utility";
+    // The status program and the mode utility leave a record only where they are linked
+    // dynamically (builds with the sanitizers); linked statically they load nothing.
+    int dynamic = 0;
+    for (const char* program : {"vok", "boardstat", "vmode"}) dynamic += LinkedDynamically(demo.dir / program);
+    EXPECT_GE(processes, dynamic) << "a record for each program linked dynamically";
 }
 
 TEST_F(Tour, BackgroundIsThePictureWithTheHeaderTexts) {

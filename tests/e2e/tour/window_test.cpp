@@ -1,14 +1,16 @@
-// The demo in a real SDL window on a virtual X server, driven by key presses sent
-// from outside as a user's keyboard would send them, must look exactly as the same
-// keys make it look headless.
+// The demo in a real SDL window on a virtual X server, driven from outside as a
+// user's keyboard and mouse would drive it, must look exactly as the same happenings
+// make it look headless; and the window must sit on the screen as a user expects.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -21,9 +23,25 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kScale = 2;  // the window shows each board pixel as 2 x 2
 
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Rect& r) {
+    return o << r.w << "x" << r.h << "+" << r.x << "+" << r.y;
+}
+
+// Where a picture lies in the window: its top-left corner and its scale.
+struct Placed {
+    int x = 0, y = 0, scale = kScale;
+};
+
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // A virtual X server with one screen of `size` ("1280x1024"), and with the window
+    // manager when asked: only a managed window gets full screen.
+    void StartX(const std::string& size, bool window_manager = false) {
+        screen_ = size;
         // The server picks a display number no other server holds and writes it on fd 3.
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
@@ -31,8 +49,7 @@ protected:
         close(fds[0]);
         close(fds[1]);
         Launch x;
-        // Room for the window wholly on the screen wherever the server places it.
-        x.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1400x24", "-nolisten", "tcp", "-noreset"};
+        x.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"};
         x.err = demo_.scratch / "xvfb.log";
         x.fd3 = write_end;
         xvfb_ = Start(x);
@@ -51,13 +68,32 @@ protected:
         if (number.find('\n') == std::string::npos)
             GTEST_SKIP() << "Xvfb cannot start: " << ReadText(demo_.scratch / "xvfb.log");
         display_ = ":" + number.substr(0, number.find('\n'));
+        ASSERT_NE(X({"xdotool", "version"}).out.find("xdotool version"), std::string::npos) << "not xdotool";
+        ASSERT_NE(X({"xwininfo", "-version"}).out.find("xwininfo"), std::string::npos) << "not xwininfo";
+        ASSERT_NE(X({"xprop", "-version"}).out.find("xprop"), std::string::npos) << "not xprop";
+        if (!window_manager) return;
+        Ran version = RunProgram(Launch{{"openbox", "--version"}}, 20);
+        ASSERT_EQ(version.out.rfind("Openbox ", 0), 0u) << "not Openbox: " << version.out;
+        Launch wm;
+        wm.argv = {"openbox", "--sm-disable"};
+        wm.env = {{"DISPLAY", display_}};
+        wm.err = demo_.scratch / "openbox.log";
+        wm_ = Start(wm);
+        ASSERT_GT(wm_, 0);
+        // The manager has taken the screen once it names itself on the root window.
+        auto until = Clock::now() + std::chrono::seconds(30);
+        while (X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") == std::string::npos) {
+            ASSERT_LT(Clock::now(), until) << "openbox did not start: " << ReadText(wm.err);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
     void TearDown() override {
         if (vok_ > 0) Finish(vok_, 0);
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            Finish(xvfb_, 10);
-        }
+        for (pid_t* p : {&wm_, &xvfb_})
+            if (*p > 0) {
+                kill(*p, SIGTERM);
+                Finish(*p, 10);
+            }
         if (HasFailure()) demo_.files.keep = true;
     }
 
@@ -68,14 +104,107 @@ protected:
         l.env = {{"DISPLAY", display_}};
         return RunProgram(l, seconds);
     }
+    void Xdo(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        Ran r = X(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
 
-    // Takes screenshots of the window until one matches the snapshot, each board pixel
-    // as a kScale x kScale square of its palette colour. Empty when one did; else what
-    // the last one showed.
-    std::string WaitUntilShows(const std::string& window, const Image& want, double seconds) {
+    // The shell in a window, at the test's scale unless `env` says otherwise; its X
+    // window once it is visible.
+    std::string StartShell(std::map<std::string, std::string> env = {}) {
+        Launch l;
+        l.argv = {(demo_.dir / "vok").string()};
+        l.cwd = demo_.dir;
+        l.env = {{"DISPLAY", display_},
+                 {"VOKPC_DISPLAY", "window"},
+                 {"VOKPC_SCALE", std::to_string(kScale)},
+                 {"SDL_AUDIODRIVER", "dummy"},
+                 {"VMODE_LOG", (demo_.scratch / "vmode.log").string()}};
+        for (auto& [k, v] : env) l.env[k] = v;
+        l.out = demo_.scratch / "vok.out";
+        err_ = l.err = demo_.scratch / "vok.err";
+        vok_ = Start(l);
+        if (vok_ <= 0) return "";
+        Ran found = X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(vok_)}, 60);
+        return found.out.substr(0, found.out.find('\n'));
+    }
+    // Alt+Q, and the shell's exit status.
+    int Quit(const std::string& window) {
+        X({"xdotool", "windowfocus", "--sync", window});
+        X({"xdotool", "key", "alt+q"});
+        int status = Finish(vok_, 60);
+        vok_ = -1;
+        return status;
+    }
+
+    // The window's inside on the screen.
+    Rect Geometry(const std::string& window) {
+        std::istringstream out(X({"xwininfo", "-id", window}).out);
+        Rect r;
+        for (std::string line; std::getline(out, line);) {
+            auto colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            int v = std::atoi(line.c_str() + colon + 1);
+            std::string k = line.substr(0, colon);
+            if (k.find("Absolute upper-left X") != std::string::npos) r.x = v;
+            if (k.find("Absolute upper-left Y") != std::string::npos) r.y = v;
+            if (k == "  Width") r.w = v;
+            if (k == "  Height") r.h = v;
+        }
+        return r;
+    }
+    // The window with the frame the window manager put round it.
+    Rect Frame(const std::string& window) {
+        Rect r = Geometry(window);
+        std::string out = X({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).out;
+        int left = 0, right = 0, top = 0, bottom = 0;
+        if (auto eq = out.find('='); eq != std::string::npos)
+            std::sscanf(out.c_str() + eq + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+        return Rect{r.x - left, r.y - top, r.w + left + right, r.h + top + bottom};
+    }
+    Rect Screen() const {
+        Rect s;
+        std::sscanf(screen_.c_str(), "%dx%d", &s.w, &s.h);
+        return s;
+    }
+    // Waits until the window has the geometry `want`; the last one seen.
+    Rect WaitForGeometry(const std::string& window, Rect want, double seconds = 20) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        Rect got;
+        while ((got = Geometry(window)) != want && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return got;
+    }
+
+    // Runs the demo headless with these script lines, and reads the snapshots they
+    // name.
+    std::vector<Image> Headless(const std::string& lines, const std::vector<std::string>& snaps) {
+        fs::path script = demo_.scratch / "same.scr";
+        std::ofstream(script) << lines;
+        ShellRun run = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<Image> out;
+        for (const std::string& s : snaps) {
+            out.push_back(ReadPng(demo_.scratch / s));
+            EXPECT_TRUE(out.back().ok()) << s;
+        }
+        return out;
+    }
+
+    // Takes screenshots of the window until one shows the snapshot where `at` places
+    // it, each board pixel a square of its palette colour, black around it. Empty when
+    // one did; else what the last one showed. Unless told otherwise the window is
+    // 640 x 480 at the test's scale with the picture centred in it.
+    std::string WaitUntilShows(const std::string& window, const Image& want, double seconds,
+                               std::optional<Placed> placed = {}, Rect size = {}) {
+        if (!size.w) size = Rect{0, 0, kScale * 640, kScale * 480};
+        Placed at = placed ? *placed
+                           : Placed{(size.w - kScale * want.width) / 2, (size.h - kScale * want.height) / 2, kScale};
         std::string last = "no screenshot was taken";
         auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
         const fs::path file = demo_.scratch / "window.xwd";
+        const uint8_t black[3] = {0, 0, 0};
         do {
             Launch l;
             l.argv = {"xwd", "-silent", "-id", window};
@@ -87,17 +216,17 @@ protected:
                 last = "xwd failed";
             } else if (!ReadXwd(ReadText(file), shot, error)) {
                 last = "the screenshot cannot be read: " + error;
-            } else if (shot.width != kScale * 640 || shot.height != kScale * 480) {
+            } else if (shot.width != size.w || shot.height != size.h) {
                 last = "the window is " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
             } else {
-                // A picture smaller than the window's 640 x 480 lies centred in it.
-                const int top = (shot.height - kScale * want.height) / 2, left = (shot.width - kScale * want.width) / 2;
                 size_t differ = 0;
                 std::string first;
-                for (int y = top; y < top + kScale * want.height; ++y)
-                    for (int x = left; x < left + kScale * want.width; ++x) {
+                for (int y = 0; y < shot.height; ++y)
+                    for (int x = 0; x < shot.width; ++x) {
                         const uint8_t* got = shot.at(x, y);
-                        const uint8_t* rgb = &want.palette[want.at((x - left) / kScale, (y - top) / kScale) * 3];
+                        int bx = (x - at.x) / at.scale, by = (y - at.y) / at.scale;
+                        bool inside = x >= at.x && y >= at.y && bx < want.width && by < want.height;
+                        const uint8_t* rgb = inside ? &want.palette[want.at(bx, by) * 3] : black;
                         if (got[0] == rgb[0] && got[1] == rgb[1] && got[2] == rgb[2]) continue;
                         if (!differ++)
                             first = " (the first at " + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -145,53 +274,187 @@ protected:
     }
 
     DemoCopy demo_;
-    pid_t xvfb_ = -1, vok_ = -1;
-    std::string display_;
+    pid_t xvfb_ = -1, wm_ = -1, vok_ = -1;
+    std::string display_, screen_;
+    fs::path err_;
 };
 
 TEST_F(WindowTest, KeysFromOutsideOpenASubmenuShowTheStatusAndQuit) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
     // The same keys headless give the pictures the window must show.
-    fs::path script = demo_.scratch / "same-keys.scr";
-    std::ofstream(script) << "snap start.png\nkey Right\nkey F2\nsnap submenu-status.png\nkey Alt+Q\n";
-    ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
-    ASSERT_EQ(headless.status, 0) << headless.err;
-    Image start = ReadPng(demo_.scratch / "start.png"), after = ReadPng(demo_.scratch / "submenu-status.png");
-    ASSERT_TRUE(start.ok() && after.ok());
+    std::vector<Image> want =
+        Headless("snap start.png\nkey Right\nkey F2\nsnap submenu-status.png\nkey Alt+Q\n", {"start.png", "submenu-status.png"});
+    ASSERT_FALSE(HasFailure());
 
     // The X pointer stays off the window, so that the shell's own pointer stays where
     // it starts, as in the headless run.
-    ASSERT_EQ(X({"xdotool", "mousemove", "0", "0"}).status, 0);
-    Launch l;
-    l.argv = {(demo_.dir / "vok").string()};
-    l.cwd = demo_.dir;
-    l.env = {{"DISPLAY", display_},
-             {"VOKPC_DISPLAY", "window"},
-             {"VOKPC_SCALE", std::to_string(kScale)},
-             {"SDL_AUDIODRIVER", "dummy"},
-             {"VMODE_LOG", (demo_.scratch / "vmode.log").string()}};
-    l.out = demo_.scratch / "vok.out";
-    l.err = demo_.scratch / "vok.err";
-    vok_ = Start(l);
-    ASSERT_GT(vok_, 0);
+    Xdo({"mousemove", "0", "0"});
+    std::string window = StartShell();
+    ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(err_);
+    EXPECT_EQ(WaitUntilShows(window, want[0], 60), "") << "the window after start-up";
 
-    Ran found = X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(vok_)}, 60);
-    std::string window = found.out.substr(0, found.out.find('\n'));
-    ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
-    EXPECT_EQ(WaitUntilShows(window, start, 60), "") << "the window after start-up";
+    Xdo({"windowfocus", "--sync", window});
+    Xdo({"key", "--delay", "50", "Right", "F2"});
+    EXPECT_EQ(WaitUntilShows(window, want[1], 60), "") << "the window after Right and F2";
 
-    ASSERT_EQ(X({"xdotool", "windowfocus", "--sync", window}).status, 0);
-    ASSERT_EQ(X({"xdotool", "key", "--delay", "50", "Right", "F2"}).status, 0);
-    EXPECT_EQ(WaitUntilShows(window, after, 60), "") << "the window after Right and F2";
-
-    ASSERT_EQ(X({"xdotool", "key", "alt+q"}).status, 0);
-    int status = Finish(vok_, 60);
-    vok_ = -1;
-    EXPECT_EQ(status, 0) << ReadText(l.err);
+    EXPECT_EQ(Quit(window), 0) << ReadText(err_);
     std::vector<std::string> asked = ReadLines(demo_.scratch / "vmode.log");
     EXPECT_EQ(asked, ReadLines(demo_.scratch / "headless-vmode.log")) << "what the mode utility was asked";
 }
 
+// The centre of the main menu's second entry, in screen pixels.
+std::pair<int, int> SecondEntry(const DemoCopy& demo) {
+    Config ini = demo.ini();
+    Font font = demo.font();
+    Menu m = ReadMenu(demo.File(ini.texts.at("main_menu_file")));
+    return {(ini.X("main_menu_pos") * 2 + m.width) * font.width / 2,
+            (ini.Y("main_menu_pos") + m.Row(1)) * font.height + font.height / 2};
+}
+
+TEST_F(WindowTest, ARealClickSelectsAsAHeadlessClickDoes) {
+    StartX("1280x1024");
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto [ex, ey] = SecondEntry(demo_);
+    std::vector<Image> start = Headless("snap start.png\nkey Alt+Q\n", {"start.png"});
+    std::vector<Image> clicked = Headless("click " + std::to_string(ex) + " " + std::to_string(ey) +
+                                              "\nsnap clicked.png\nkey Alt+Q\n",
+                                          {"clicked.png"});
+    ASSERT_FALSE(HasFailure());
+    // The host pointer rests outside the window before it opens, or inside it (the
+    // window comes centred on the screen, over its middle).
+    for (bool inside : {false, true, false, true}) {
+        SCOPED_TRACE(inside ? "the pointer resting inside the window" : "the pointer resting outside");
+        int px = inside ? 700 : 0, py = inside ? 500 : 0;
+        Xdo({"mousemove", std::to_string(px), std::to_string(py)});
+        std::string window = StartShell();
+        ASSERT_FALSE(window.empty()) << ReadText(err_);
+        Rect g = Geometry(window);
+        ASSERT_EQ(px >= g.x && px < g.x + g.w && py >= g.y && py < g.y + g.h, inside) << g;
+        // Once the shell shows its menu, with its pointer where it starts until the
+        // host pointer moves, the pointer goes to the entry and clicks.
+        ASSERT_EQ(WaitUntilShows(window, start[0], 60), "") << "before the click";
+        Xdo({"mousemove", std::to_string(g.x + kScale * ex + 1), std::to_string(g.y + kScale * ey + 1)});
+        Xdo({"click", "1"});
+        EXPECT_EQ(WaitUntilShows(window, clicked[0], 60), "") << "after the click";
+        EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+    }
+}
+
+TEST_F(WindowTest, WheelNotchesMoveTheSelection) {
+    StartX("1280x1024");
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The pointer rests over the window, away from the menus, where the wheel turns;
+    // it moves a little first, so that the shell's pointer is under it.
+    Xdo({"mousemove", "1200", "900"});
+    std::string window = StartShell();
+    ASSERT_FALSE(window.empty()) << ReadText(err_);
+    Rect g = Geometry(window);
+    ASSERT_TRUE(1200 < g.x + g.w && 900 < g.y + g.h) << g;
+    std::string at = std::to_string((1190 - g.x) / kScale) + " " + std::to_string((890 - g.y) / kScale);
+    std::vector<Image> want = Headless("snap start.png\nmoveto " + at + "\nsnap ready.png\nkey Down\nsnap down.png\nkey Alt+Q\n",
+                                       {"start.png", "ready.png", "down.png"});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(WaitUntilShows(window, want[0], 60), "");
+    Xdo({"mousemove", "1190", "890"});
+    ASSERT_EQ(WaitUntilShows(window, want[1], 60), "") << "the first motion";
+    Xdo({"click", "5"});  // one notch towards the user
+    EXPECT_EQ(WaitUntilShows(window, want[2], 60), "") << "a notch down is the Down key";
+    Xdo({"click", "4"});
+    EXPECT_EQ(WaitUntilShows(window, want[1], 60), "") << "a notch up is the Up key";
+    EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+}
+
+TEST_F(WindowTest, TypedLettersArriveInTheirPcCodes) {
+    StartX("1280x1024");
+    if (IsSkipped() || HasFatalFailure()) return;
+    Xdo({"mousemove", "0", "0"});
+    // The event library's record shows every key the shell's dialog was given.
+    fs::path record = demo_.scratch / "events.rec";
+    std::string window = StartShell({{"VOKPC_RECORD", record.string()}});
+    ASSERT_FALSE(window.empty()) << ReadText(err_);
+    std::vector<Image> want = Headless("snap ready.png\nkey Alt+Q\n", {"ready.png"});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(WaitUntilShows(window, want[0], 60), "");
+
+    // Programs, Say hello: letters typed into its dialog.
+    Xdo({"windowfocus", "--sync", window});
+    Xdo({"key", "--delay", "100", "Right", "Down", "Return", "Home"});
+    Xdo({"type", "--delay", "100", "\u00e9\u00fc"});
+    Xdo({"key", "--delay", "100", "Escape", "Escape"});
+    EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+    std::string rec = ReadText(record);
+    std::vector<int> keys;
+    for (size_t i = 0; i + 8 <= rec.size(); i += 8)
+        if (int key = static_cast<uint8_t>(rec[i + 6]) | static_cast<uint8_t>(rec[i + 7]) << 8) keys.push_back(key);
+    auto e_acute = std::find(keys.begin(), keys.end(), 0x82);
+    EXPECT_TRUE(e_acute != keys.end() && e_acute + 1 != keys.end() && e_acute[1] == 0x81)
+        << "e acute and u umlaut as their code page 437 codes, 0x82 and 0x81";
+}
+
+TEST_F(WindowTest, LiesOnTheScreenKeepsItsSizeResizesWithTheAspectAndGoesFullScreen) {
+    StartX("1280x1024", true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Programs, System info: a CALL, which takes the board out of the shell's mode and
+    // back, then shows what the programs wrote.
+    std::vector<Image> want = Headless(
+        "snap start.png\nkey Right\nkey Down\nkey Down\nkey Down\nkey Enter\nsnap called.png\nkey Esc\nkey Alt+Q\n",
+        {"start.png", "called.png"});
+    ASSERT_FALSE(HasFailure());
+    Xdo({"mousemove", "0", "0"});
+    std::string window = StartShell();
+    ASSERT_FALSE(window.empty()) << ReadText(err_);
+    ASSERT_EQ(WaitUntilShows(window, want[0], 60), "");
+
+    const Rect screen = Screen();
+    Rect g = Geometry(window), f = Frame(window);
+    EXPECT_EQ(Rect(0, 0, g.w, g.h), Rect(0, 0, 1280, 960)) << "640x480 at scale 2";
+    // The picture and the frame's title bar and foot lie on the screen; a side border
+    // of a window as wide as the screen may not.
+    EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.w <= screen.w && g.y + g.h <= screen.h) << g << " on " << screen;
+    EXPECT_TRUE(f.y >= 0 && f.y + f.h <= screen.h) << "the frame " << f << " on " << screen;
+
+    Xdo({"windowfocus", "--sync", window});
+    Xdo({"key", "--delay", "100", "Right", "Down", "Down", "Down", "Return"});
+    EXPECT_EQ(WaitUntilShows(window, want[1], 60), "") << "after the CALL";
+    EXPECT_EQ(Geometry(window), g) << "the same size and place through the CALL";
+
+    // A resize: the largest integer scale that fits, centred with black bars.
+    Xdo({"windowsize", window, "1000", "900"});
+    EXPECT_EQ(WaitUntilShows(window, want[1], 60, Placed{180, 210, 1}, Rect{0, 0, 1000, 900}), "") << "1000x900";
+    Xdo({"windowsize", window, "1200", "800"});
+    EXPECT_EQ(WaitUntilShows(window, want[1], 60, Placed{280, 160, 1}, Rect{0, 0, 1200, 800}), "") << "1200x800";
+
+    // Alt+Enter: full screen and back.
+    Xdo({"windowfocus", "--sync", window});
+    Xdo({"key", "alt+Return"});
+    EXPECT_EQ(WaitForGeometry(window, screen), screen) << "full screen";
+    Xdo({"key", "alt+Return"});
+    Rect back = WaitForGeometry(window, Rect{0, 0, 1200, 800}, 5);
+    EXPECT_EQ(Rect(0, 0, back.w, back.h), Rect(0, 0, 1200, 800)) << "a window again";
+    Xdo({"key", "Escape"});
+    EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+}
+
+TEST_F(WindowTest, StartsInFullScreenWhenAsked) {
+    StartX("1280x1024", true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The pointer rests over the full-screen window; the shell's pointer stays where
+    // it starts until the host pointer moves.
+    std::vector<Image> want = Headless("snap start.png\nkey Alt+Q\n", {"start.png"});
+    ASSERT_FALSE(HasFailure());
+    Xdo({"mousemove", "0", "0"});
+    std::string window = StartShell({{"VOKPC_FULLSCREEN", "1"}});
+    ASSERT_FALSE(window.empty()) << ReadText(err_);
+    const Rect screen = Screen();
+    EXPECT_EQ(WaitForGeometry(window, screen), screen);
+    EXPECT_EQ(WaitUntilShows(window, want[0], 60, Placed{0, 32, 2}, screen), "");
+    EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+}
+
 TEST_F(WindowTest, TypingInTheWindowAnswersAProgramAndTheConsoleHolds) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
     FirstEntryRuns("%Exe_Path\\TALK.EXE ask %Exe_Path\\ANSWER.TXT");
     fs::path script = demo_.scratch / "same-keys.scr";
     std::ofstream(script) << "key Enter\nsnap asked.png\ntype Ann\nkey Enter\nsnap held.png\nkey Space\nkey Alt+Q\n";
@@ -221,6 +484,8 @@ TEST_F(WindowTest, TypingInTheWindowAnswersAProgramAndTheConsoleHolds) {
 }
 
 TEST_F(WindowTest, ClosingTheWindowDuringAProgramEndsItAndTheShell) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
     FirstEntryRuns("%Exe_Path\\TALK.EXE family %Exe_Path\\PIDS.TXT");
     Launch l;
     std::string window = StartInWindow(l);
@@ -241,6 +506,8 @@ TEST_F(WindowTest, ClosingTheWindowDuringAProgramEndsItAndTheShell) {
 }
 
 TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
     fs::remove(demo_.dir / "VOK.INI");
     fs::path script = demo_.scratch / "message.scr";
     std::ofstream(script) << "snap message.png\nkey Space\n";

@@ -1,14 +1,17 @@
 // The window front end on SDL's dummy video driver: no display is needed.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 
 #include "pc/rt/crt.h"
+#include "pc/console/console.h"
 #include "pc/devices.h"
 #include "pc/frontend/window.h"
 #include "pc/rt/regs.h"
@@ -17,7 +20,17 @@
 namespace vok_test {
 namespace {
 
-namespace win = pc::frontend::window;
+namespace fs = std::filesystem;
+
+// The window module as the machine loaded it.
+namespace win {
+pc::frontend::window::Stats stats() {
+    void* module = dlopen(VOKPC_WINDOW_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    auto get = module ? reinterpret_cast<decltype(&vokpc_window_stats)>(dlsym(module, "vokpc_window_stats")) : nullptr;
+    if (module) dlclose(module);
+    return get ? get() : pc::frontend::window::Stats{};
+}
+}  // namespace win
 
 class WindowTest : public BoardFixture {
 protected:
@@ -102,7 +115,7 @@ TEST_F(WindowTest, OneSizeForEveryModeThePictureCentredWithBars) {
     for (const Case& c : cases) {
         if (c.mode) SetVbeMode(c.mode);
         Settle();
-        win::Stats s = win::stats();
+        auto s = win::stats();
         EXPECT_EQ(s.scale, 1) << "lowered from 2 to fit the desktop";
         EXPECT_EQ(XY(s.width, s.height), XY(640, 480)) << std::hex << c.mode;
         EXPECT_EQ(XY(s.picture_x, s.picture_y), XY(c.x, c.y)) << std::hex << c.mode;
@@ -122,7 +135,7 @@ TEST_F(WindowTest, AResizeKeepsTheAspect) {
     for (const Fit& f : fits) {
         SDL_SetWindowSize(SDL_GetWindowFromID(1), f.w, f.h);
         Settle();
-        win::Stats s = win::stats();
+        auto s = win::stats();
         EXPECT_EQ(XY(s.picture_width, s.picture_height), XY(f.pw, f.ph)) << f.w << "x" << f.h;
         EXPECT_EQ(XY(s.picture_x, s.picture_y), XY((s.width - f.pw) / 2, (s.height - f.ph) / 2)) << f.w << "x" << f.h;
     }
@@ -210,10 +223,17 @@ TEST_F(WindowTest, WheelNotchesAreUpAndDownKeys) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = 2;
+    e.wheel.preciseY = 2;
     Push(e);
     e.wheel.y = -1;
+    e.wheel.preciseY = -1;
     Push(e);
-    EXPECT_EQ(Keys(), std::string("\0\x48\0\x48\0\x50", 6));
+    e.wheel.y = 0;  // a wheel in finer steps: a key at each whole notch
+    for (int i = 0; i < 4; ++i) {
+        e.wheel.preciseY = 0.5f;
+        Push(e);
+    }
+    EXPECT_EQ(Keys(), std::string("\0\x48\0\x48\0\x50\0\x48\0\x48", 10));
 }
 
 TEST_F(WindowTest, LettersOutsideAsciiArriveInCodePage437) {
@@ -223,6 +243,35 @@ TEST_F(WindowTest, LettersOutsideAsciiArriveInCodePage437) {
     std::strcpy(e.text.text, "\u00e9\u20ac\u00fc");  // the euro sign has no code
     Push(e);
     EXPECT_EQ(Keys(), "\x82\x81");
+}
+
+TEST_F(WindowTest, WhileAProgramRunsTextAndKeysGoToItsTerminal) {
+    pc::install_input();
+    pc::console::install("D:\\VOK");
+    pc::settings().hold_given = true;  // no hold after the program, which would wait for a key
+    pc::settings().hold = pc::Hold::never;
+    fs::copy_file(CMD_PROBE, scratch / "probe");
+    fs::permissions(scratch / "probe", fs::perms::owner_all);
+    fs::path log = scratch / "probe.log";
+    setenv("PROBE_LOG", log.c_str(), 1);
+    setenv("PROBE_READ", "1", 1);
+    // Queued now, taken by the window while the program runs: the text whole, as UTF-8,
+    // and Enter as the terminal sends it. The shell gets none of it.
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "\u00c4rger \u20ac");
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&e);
+    EXPECT_EQ(crt::system("PROBE"), 0);
+    unsetenv("PROBE_LOG");
+    unsetenv("PROBE_READ");
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("read \u00c4rger \u20ac\n"), std::string::npos) << text;
+    EXPECT_EQ(Keys(), "");
 }
 
 TEST_F(WindowTest, AltEnterSwitchesFullScreenAndIsNotAKey) {

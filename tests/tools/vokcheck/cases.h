@@ -34,6 +34,11 @@ inline std::string Tall(int entries) {
     return menu;
 }
 
+inline std::vector<unsigned> Cat(std::vector<unsigned> a, const std::vector<unsigned>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 inline std::vector<Case> Cases() {
     std::vector<Case> cases = {
         {"clean", {}, {}, {}, 0},
@@ -139,8 +144,32 @@ inline std::vector<Case> Cases() {
          1,
          "CD without a folder"},
         // Warnings
-        {"picture_16_colours", {}, {{"BACK.GIF", GifHeader(0x83)}}, {"VOK.INI:22:13: warning"}, 0,
-         "16-colour table"},
+        // Pictures, through the shell's own reader and decoder
+        {"picture_16_colours", {}, {{"BACK.GIF", Gif(8, 2, {}, {.screen_flags = 0x83})}}, {"VOK.INI:22:13: warning"},
+         0, "is not shown: it has a 16-colour table"},
+        {"picture_local_16_colours", {}, {{"BACK.GIF", Gif(8, 2, {}, {.image_flags = 0x83})}},
+         {"VOK.INI:22:13: warning"}, 0, "its own 16-colour table"},
+        {"picture_not_gif", {}, {{"BACK.GIF", "not a picture\n"}}, {"VOK.INI:22:13: warning"}, 0, "not a GIF file"},
+        {"picture_code_size", {}, {{"BACK.GIF", Gif(8, 2, {}, {.code_size = 1})}}, {"VOK.INI:22:13: warning"}, 0,
+         "is not shown: its raster data starts with a code size outside 2 to 9"},
+        // The file ends inside the second data sub-block: the first one's 56 rows are drawn.
+        {"picture_truncated", {}, {{"BACK.GIF", Gif(8, 64).substr(0, Gif(8, 64).size() - 10)}},
+         {"VOK.INI:22:13: warning"}, 0, "shown only in part: its raster data ends after row 56 of 64"},
+        {"picture_bad_code", {}, {{"BACK.GIF", Gif(8, 2, Cat({4, 1, 7}, Codes(13)))}}, {"VOK.INI:22:13: warning"}, 0,
+         "holds 1 code beyond the decoder's string table"},
+        {"picture_bad_code_and_short", {}, {{"BACK.GIF", Gif(8, 4, Cat({4, 1, 7}, Codes(13)))}},
+         {"VOK.INI:22:13: warning", "VOK.INI:22:13: warning"}, 0, "ends after row 2 of 4"},
+        {"picture_interlaced", {}, {{"BACK.GIF", Gif(8, 2, {}, {.image_flags = 0x40})}}, {"VOK.INI:22:13: warning"},
+         0, "interlaced"},
+        {"picture_wider_than_screen", {}, {{"BACK.GIF", Gif(700, 1)}}, {"VOK.INI:22:13: warning"}, 0,
+         "700x1 image is larger than the 640x480 screen"},
+        // Extension blocks holding 0x2C (a transparent colour 44, a comment) are passed over.
+        {"picture_with_extensions",
+         {},
+         {{"BACK.GIF", Gif(8, 2, {}, {.extensions = std::string("\x21\xF9\x04\x01\x00\x00\x2C\x00", 8) +
+                                                     std::string("\x21\xFE\x03, ,\x00", 7)})}},
+         {},
+         0},
         {"menu_past_right_edge", {{"main_menu_pos", "main_menu_pos = 70, 4"}}, {}, {"VOK.INI:1:17: warning"}, 0,
          "right edge"},
         {"menu_past_bottom_edge", {}, {{"MAIN.MNU", Tall(30)}}, {"VOK.INI:1:17: warning"}, 0, "bottom edge"},

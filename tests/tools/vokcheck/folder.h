@@ -1,6 +1,6 @@
 // A small shell folder made in the test: VOK.INI with every key on the line of its
 // place in the key table (main_menu_pos on line 1 ... key_desc_text on line 37), an
-// 8x16 font, a 256-colour GIF header, two stand-in programs and a two-entry main menu.
+// 8x16 font, an 8x2 picture of 256 colours, two stand-in programs and a two-entry main menu.
 // A case replaces key lines and files; vokcheck runs on it as a user runs it.
 #pragma once
 #include <sys/stat.h>
@@ -45,15 +45,48 @@ inline std::string Font(bool good = true) {
     return f + std::string(4096, '\0');
 }
 
-// The picture's header up to the image descriptor: all the shell looks at before decoding.
-inline std::string GifHeader(unsigned char flags = 0xF7) {
-    std::string g = "GIF89a";
-    g += std::string("\x80\x02\xE0\x01", 4);
-    g += static_cast<char>(flags);
-    g += std::string("\x00\x00", 2);
-    if (flags & 0x80) g += std::string(768, '\x10');
-    g += std::string("\x2C\x00\x00\x00\x00\x80\x02\xE0\x01\x00", 10);
-    return g + std::string("\x08\x01\x00\x00\x3B", 5);
+// Raster codes at code size 2 (3 bits each: clear 4, end 5) for `pixels` pixels of
+// colours 0 to 3, a clear before every second one so that the codes stay 3 bits wide.
+inline std::vector<unsigned> Codes(int pixels) {
+    std::vector<unsigned> codes;
+    for (int i = 0; i < pixels; ++i) {
+        if (i % 2 == 0) codes.push_back(4);
+        codes.push_back(static_cast<unsigned>(i % 4));
+    }
+    return codes;
+}
+
+struct GifParts {
+    unsigned char screen_flags = 0xF7;  // a global table of 256 colours
+    unsigned char image_flags = 0;
+    std::string extensions = "";        // between the global table and the image
+    int code_size = 2;
+};
+
+// A width x height picture whose raster data is `codes` (Codes(width * height) when
+// none are given) and the end code.
+inline std::string Gif(int width, int height, std::vector<unsigned> codes = {}, const GifParts& parts = {}) {
+    auto le16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    if (codes.empty()) codes = Codes(width * height);
+    codes.push_back(5);
+    std::string g = "GIF89a" + le16(width) + le16(height) + static_cast<char>(parts.screen_flags) + '\0' + '\0';
+    if (parts.screen_flags & 0x80) g += std::string(768, '\x10');
+    g += parts.extensions + "\x2C" + le16(0) + le16(0) + le16(width) + le16(height) +
+         static_cast<char>(parts.image_flags);
+    if (parts.image_flags & 0x80) g += std::string(768, '\x20');
+    std::string data;
+    unsigned bits = 0, held = 0;
+    for (unsigned code : codes) {
+        bits |= code << held;
+        for (held += 3; held >= 8; held -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
+    }
+    if (held) data += static_cast<char>(bits);
+    g += static_cast<char>(parts.code_size);
+    for (size_t at = 0; at < data.size(); at += 255) {
+        std::string block = data.substr(at, 255);
+        g += static_cast<char>(block.size()) + block;
+    }
+    return g + '\0' + ';';
 }
 
 inline const char* MAIN_MENU =
@@ -81,7 +114,7 @@ struct Folder {
         }
         ini += extra_ini;
         std::map<std::string, std::string> all = {
-            {"VOK.INI", ini}, {"FONT.FNT", Font()}, {"BACK.GIF", GifHeader()},
+            {"VOK.INI", ini}, {"FONT.FNT", Font()}, {"BACK.GIF", Gif(8, 2)},
             {"STATUS", "#!/bin/sh\nexit 0\n"}, {"VMODE", "#!/bin/sh\nexit 0\n"},
             {"MAIN.MNU", MAIN_MENU}, {"LIST.HLP", "Lists the folder.\n"},
         };
