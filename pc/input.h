@@ -6,6 +6,9 @@
 namespace pc::input {
 // From the front end (window events):
 void push_key(uint16_t dos_code);        // 1..255 an ordinary key; 0xFF00 | scan an extended key
+// Typed text: taken whole (true) by a program running on the console, or by a hold
+// that it ends; otherwise it is for push_key, character by character.
+bool push_text(const char* utf8);
 void add_motion(int mickeys_x, int mickeys_y);
 // The host pointer is over screen pixel (x, y) of the mode shown: the program's pointer
 // is brought there at its next reading of the motion counters.

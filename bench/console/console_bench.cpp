@@ -86,6 +86,15 @@ void BM_CatThroughTheConsole(benchmark::State& state) {
 }
 BENCHMARK(BM_CatThroughTheConsole)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The cost of starting a program on the console and seeing it end: a program that
+// does nothing, its output to NUL as the shell runs its helpers.
+void BM_StartAndEndAProgram(benchmark::State& state) {
+    Machine m;
+    for (auto _ : state)
+        if (crt::system("true > NUL") != 0) state.SkipWithError("true did not run");
+}
+BENCHMARK(BM_StartAndEndAProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_TerminalAlone(benchmark::State& state) {
     Machine m;
     const std::string& t = text();

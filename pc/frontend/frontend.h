@@ -30,6 +30,7 @@ struct Machine {
     uint32_t (*generation)();
     board::Span (*take_written)();
     void (*push_key)(uint16_t dos_code);
+    bool (*push_text)(const char* utf8);  // false: not taken, to be typed as keys
     void (*pointer_at)(int x, int y);
     void (*set_buttons)(uint8_t bits);
     void (*closed)(int times);  // the window's close button, the how-manieth time

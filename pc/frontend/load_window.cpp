@@ -63,8 +63,9 @@ const Frontend* load_window(std::string& why) {
             return nullptr;
         }
         title = program_title();
-        machine = Machine{board::picture, memory, dac, board::generation, board::take_written, input::push_key,
-                          input::pointer_at, input::set_buttons, input::window_closed, 0, false, title.c_str()};
+        machine = Machine{board::picture,      memory,           dac,           board::generation, board::take_written,
+                          input::push_key,     input::push_text, input::pointer_at, input::set_buttons,
+                          input::window_closed, 0,               false,         title.c_str()};
         loaded = entry(&machine);
     }
     machine.scale = settings().scale;

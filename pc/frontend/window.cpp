@@ -296,7 +296,7 @@ void handle(const SDL_Event& e) {
     case SDL_KEYUP: swallow_text = false; break;  // any text of that key has come by now
     case SDL_TEXTINPUT:
         if (swallow_text) swallow_text = false;  // the text of Alt+letter and the like
-        else
+        else if (!m->push_text(e.text.text))      // a program on the console takes it whole
             for (uint8_t c : text_codes(e.text.text)) m->push_key(c);
         break;
     case SDL_MOUSEWHEEL: {

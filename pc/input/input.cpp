@@ -138,6 +138,8 @@ void push_key(uint16_t dos_code) {
     if (player::active() || console::key(dos_code)) return;
     feed_key(dos_code);
 }
+bool push_text(const char* utf8) { return !player::active() && console::text(utf8); }
+
 void window_closed(int times) {
     console::hang_up();
     if (times >= 2) std::_Exit(0);

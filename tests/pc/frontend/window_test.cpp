@@ -5,11 +5,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 
 #include "pc/rt/crt.h"
+#include "pc/console/console.h"
 #include "pc/devices.h"
 #include "pc/frontend/window.h"
 #include "pc/rt/regs.h"
@@ -17,6 +19,8 @@
 
 namespace vok_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The window module as the machine loaded it.
 namespace win {
@@ -239,6 +243,35 @@ TEST_F(WindowTest, LettersOutsideAsciiArriveInCodePage437) {
     std::strcpy(e.text.text, "\u00e9\u20ac\u00fc");  // the euro sign has no code
     Push(e);
     EXPECT_EQ(Keys(), "\x82\x81");
+}
+
+TEST_F(WindowTest, WhileAProgramRunsTextAndKeysGoToItsTerminal) {
+    pc::install_input();
+    pc::console::install("D:\\VOK");
+    pc::settings().hold_given = true;  // no hold after the program, which would wait for a key
+    pc::settings().hold = pc::Hold::never;
+    fs::copy_file(CMD_PROBE, scratch / "probe");
+    fs::permissions(scratch / "probe", fs::perms::owner_all);
+    fs::path log = scratch / "probe.log";
+    setenv("PROBE_LOG", log.c_str(), 1);
+    setenv("PROBE_READ", "1", 1);
+    // Queued now, taken by the window while the program runs: the text whole, as UTF-8,
+    // and Enter as the terminal sends it. The shell gets none of it.
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "\u00c4rger \u20ac");
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&e);
+    EXPECT_EQ(crt::system("PROBE"), 0);
+    unsetenv("PROBE_LOG");
+    unsetenv("PROBE_READ");
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("read \u00c4rger \u20ac\n"), std::string::npos) << text;
+    EXPECT_EQ(Keys(), "");
 }
 
 TEST_F(WindowTest, AltEnterSwitchesFullScreenAndIsNotAKey) {
