@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <bitset>
 #include <chrono>
 #include <cstring>
@@ -171,6 +172,16 @@ void reset() {
     last_was_cr = false;
     dirty.set();
     any_dirty = true;
+}
+
+void cleared() {
+    reset();
+    // An empty cell draws as zero bytes in every plane when the blank glyph is empty and
+    // the background black: cleared memory already shows it.
+    const uint8_t* blank = font_glyphs[code_for(U' ')];
+    if (std::any_of(blank, blank + glyph_height, [](uint8_t b) { return b != 0; })) return;
+    dirty.reset();
+    mark(cursor_at.row, cursor_at.col);
 }
 
 namespace {

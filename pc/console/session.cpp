@@ -255,8 +255,8 @@ void install(const std::string& program) {
     if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     hold_line = name.empty() ? "Press a key to return." : "Press a key to return to " + name + ".";
-    screen::reset();
-    board::on_text_mode_set(screen::reset);
+    screen::cleared();  // on the board just installed
+    board::on_text_mode_set(screen::cleared);
     static bool registered = false;
     if (!registered) std::atexit(at_exit);
     registered = true;
