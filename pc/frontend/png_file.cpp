@@ -1,16 +1,18 @@
 // Snapshots as 8-bit indexed PNG files, written over zlib alone. Snapshots are taken
 // while a script runs, where time counts and size hardly does: the fastest level, no
 // row filter, and the image cut into strips of rows that are compressed at once on
-// threads of their own and joined into the single zlib stream of one IDAT.
+// several threads and joined into the single zlib stream of one IDAT.
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -90,6 +92,61 @@ void compress(Strip& s) {
     deflateEnd(&z);
 }
 
+// Threads kept for the life of the process, started at the first snapshot: starting
+// and ending threads for each snapshot cost as much as a strip's work. The caller takes
+// strips too, so a thread slow to wake only means less help.
+struct Crew {
+    std::mutex m;
+    std::condition_variable wake, finished;
+    Strip* strips = nullptr;
+    size_t count = 0, taken = 0, done = 0;
+};
+
+void take_strips(Crew& c, std::unique_lock<std::mutex>& lock) {
+    while (c.taken < c.count) {
+        Strip& s = c.strips[c.taken++];
+        lock.unlock();
+        compress(s);
+        lock.lock();
+        if (++c.done == c.count) c.finished.notify_all();
+    }
+}
+
+void crew_member(Crew* c) {
+    std::unique_lock<std::mutex> lock(c->m);
+    for (;;) {
+        c->wake.wait(lock, [c] { return c->taken < c->count; });
+        take_strips(*c, lock);
+    }
+}
+
+// Never destroyed: its threads wait on it until the process ends.
+Crew* start_crew() {
+    Crew* c = new Crew;
+    for (int i = 1; i < most_strips; ++i) {
+        try {
+            std::thread(crew_member, c).detach();
+        } catch (const std::system_error&) {  // fewer helpers, or none: the caller does the rest
+            break;
+        }
+    }
+    return c;
+}
+
+void compress_all(Strip* strips, size_t count) {
+    static std::mutex one_at_a_time;
+    std::lock_guard<std::mutex> turn(one_at_a_time);
+    static Crew* crew = start_crew();
+    std::unique_lock<std::mutex> lock(crew->m);
+    crew->strips = strips;
+    crew->count = count;
+    crew->taken = crew->done = 0;
+    crew->wake.notify_all();
+    take_strips(*crew, lock);
+    crew->finished.wait(lock, [] { return crew->done == crew->count; });
+    crew->count = crew->taken = 0;
+}
+
 // Writes over the file in place and cuts it to length after, since emptying a file
 // first makes the file system flush it when it is closed.
 bool put_file(const char* path, const uint8_t* p, size_t n) {
@@ -137,18 +194,7 @@ bool write_png(const Frame& f, const char* path) {
         strips[i].out = at;
         at += strips[i].room;
     }
-    // The calling thread only waits: new threads start on its processor, and would
-    // otherwise queue behind its own share of the work.
-    std::thread helpers[most_strips];
-    for (size_t i = 0; i < used; ++i) {
-        try {
-            helpers[i] = std::thread(compress, std::ref(strips[i]));
-        } catch (const std::system_error&) {  // no thread to be had: the same work, in turn
-            compress(strips[i]);
-        }
-    }
-    for (size_t i = 0; i < used; ++i)
-        if (helpers[i].joinable()) helpers[i].join();
+    compress_all(strips, used);
 
     uint8_t* p = file.get();
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
