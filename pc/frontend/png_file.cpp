@@ -20,7 +20,7 @@
 
 namespace pc::frontend {
 namespace {
-// Enough work for a thread to be worth starting.
+// Enough work to be worth handing to another thread.
 constexpr size_t strip_bytes = 32 * 1024;
 constexpr int most_strips = 8;
 // How far back deflate can refer.
