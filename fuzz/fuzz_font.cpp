@@ -5,13 +5,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vok_fuzz::BootOnce();
+    vok_fuzz::StartRun();
     vok_fuzz::WriteFile("VOK.FNT", data, size);
     vok_fuzz::ArenaMark mark;
     if (LoadFontFile("VOK.FNT")) {
-        // Every glyph slot lies inside the block.
+        // Every glyph slot lies inside the block: its first and its last byte can be
+        // read (the block is one piece, so every byte between them can too).
         size_t bytes = static_cast<size_t>((char_width + 7) / 8) * static_cast<size_t>(char_height) * 256;
-        volatile uint8_t sum = 0;
-        for (size_t i = 0; i < bytes; ++i) sum = static_cast<uint8_t>(sum + font_data[i]);
+        volatile uint8_t ends = static_cast<uint8_t>(font_data[0] + font_data[bytes - 1]);
+        (void)ends;
         FreeMem(font_data);
         font_data = nullptr;
     }

@@ -12,6 +12,7 @@ int num_keys = 0;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vok_fuzz::BootOnce();
+    vok_fuzz::StartRun();
     if (!num_keys)
         for (; init_keys[num_keys].name; ++num_keys) kinds[num_keys] = init_keys[num_keys].kind;
     for (int i = 0; i < num_keys; ++i) init_keys[i].kind = kinds[i];

@@ -22,6 +22,7 @@ void WriteTree() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool tree = false;
     vok_fuzz::BootOnce();
+    vok_fuzz::StartRun();
     if (!tree) {
         WriteTree();
         tree = true;

@@ -1,14 +1,15 @@
 // The virtual PC for a fuzz target: brought up once, with a scratch folder as drive
-// D: holding the program directory, and a check that every input gives back all the
-// conventional memory it took.
+// D: holding the program directory; each input starts from an empty arena, and must
+// give back all the conventional memory it took.
 #pragma once
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "pc/boot.h"
@@ -26,12 +27,25 @@ inline std::filesystem::path& Scratch() {
 
 inline void RemoveScratch() { std::filesystem::remove_all(Scratch()); }
 
+// A scratch folder in memory where the host has one: each input is written as a file,
+// and on a disk file system replacing a file's contents costs far more than reading it.
+inline std::filesystem::path MakeScratch(const char* name) {
+    std::string parent = "/tmp";
+    for (const char* d : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))})
+        if (d && *d && access(d, W_OK | X_OK) == 0) {
+            parent = d;
+            break;
+        }
+    std::string tmpl = parent + "/" + name + "-XXXXXX";
+    if (!mkdtemp(tmpl.data())) std::abort();
+    return tmpl;
+}
+
 inline void BootOnce() {
     static bool booted = false;
     if (booted) return;
     booted = true;
-    char tmpl[] = "/tmp/vok-fuzz-XXXXXX";
-    Scratch() = mkdtemp(tmpl);
+    Scratch() = MakeScratch("vok-fuzz");
     std::atexit(RemoveScratch);
     pc::Settings& s = pc::settings();
     s = pc::Settings{};
@@ -44,13 +58,24 @@ inline void BootOnce() {
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
 }
 
+// Each input starts from an empty arena, whatever the one before left in it.
+inline void StartRun() { pc::mem::release_all(); }
+
+// Replaces a file below the scratch folder; its folder must exist.
 inline void WriteFile(const std::string& rel, const uint8_t* data, size_t size) {
-    std::filesystem::path p = Scratch() / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::string p = (Scratch() / rel).string();
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) std::abort();
+    for (size_t done = 0; done < size;) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0) std::abort();
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
 }
 
 inline void WriteFile(const std::string& rel, const std::string& text) {
+    std::filesystem::create_directories((Scratch() / rel).parent_path());
     WriteFile(rel, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 

@@ -186,6 +186,9 @@ bool to_dos(const std::string& host, std::string& dos) {
     }
     if (best < 0) return false;
     std::string rest = state.drives[best] == "/" ? host : host.substr(best_len);
+    // A host name holding a backslash has no DOS spelling: it would read back as two
+    // names, another file.
+    if (rest.find('\\') != std::string::npos) return false;
     auto parts = split(rest);
     normalise(parts);
     dos = std::string(1, static_cast<char>('A' + best)) + ":";

@@ -16,7 +16,7 @@ void reset(const std::array<std::string, 26>& drives);
 bool to_host(const char* dos_path, std::string& host);
 
 // The DOS path ("C:\HOME\ANN") of a host path on a mapped drive; false when no mapped
-// drive holds it.
+// drive holds it or a name below the drive holds a backslash.
 bool to_dos(const std::string& host, std::string& dos);
 
 bool is_nul(const char* dos_path);

@@ -173,6 +173,12 @@ void reset(uint32_t bytes) {
     POISON(at(first_block_segment), (arena.paragraphs - first_block_segment) * 16u);
 }
 
+void release_all() {
+    for (const auto& [seg, len] : arena.blocks) POISON(at(seg), len * 16u);
+    arena.blocks.clear();
+    arena.calls48 = 0;
+}
+
 uint8_t* linear(uint32_t address) {
     if (!arena.bytes || address >= arena.paragraphs * 16u) return nullptr;
     return arena.bytes + address;
@@ -201,4 +207,9 @@ uint32_t used_blocks() { return static_cast<uint32_t>(arena.blocks.size()); }
 uint32_t allocate_calls() { return arena.calls48; }
 
 void install() { pc::hook_interrupt(0x21, int21); }
+std::vector<Block> blocks() {
+    std::vector<Block> out;
+    for (const auto& [seg, len] : arena.blocks) out.push_back({seg, len});
+    return out;
+}
 }  // namespace pc::mem

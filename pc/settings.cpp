@@ -87,6 +87,7 @@ bool read_settings(Settings& s, std::string& error) {
     }
     if (const char* v = env("VOKPC_RECORD")) s.record = v;
     if (const char* v = env("VOKPC_PLAY")) s.play = v;
+    if (const char* v = env("VOKPC_MEMORY_REPORT")) s.memory_report = v;
     if (const char* v = env("VOKPC_HOLD")) {
         if (!std::strcmp(v, "never")) s.hold = Hold::never;
         else if (!std::strcmp(v, "output")) s.hold = Hold::output;

@@ -23,6 +23,7 @@ struct Settings {
     uint32_t memory = 655360;     // VOKPC_MEMORY
     std::array<std::string, 26> drives{};  // VOKPC_DRIVE_<L>: host folder, empty unmapped
     std::string record, play;     // VOKPC_RECORD, VOKPC_PLAY
+    std::string memory_report;    // VOKPC_MEMORY_REPORT: the arena's blocks are written there at exit
     bool hold_given = false;      // VOKPC_HOLD was set; otherwise the display decides
     Hold hold = Hold::never;
 };

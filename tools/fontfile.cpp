@@ -1,16 +1,39 @@
 #include "tools/fontfile.h"
 
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/cp437.h"
 
 namespace voktools {
 
+namespace {
+// The first glyph that draws each character of the font's Unicode table, for the 256
+// look-ups of a whole font file.
+using FirstGlyph = std::unordered_map<char32_t, int>;
+
+FirstGlyph FirstGlyphs(const BitmapFont& font) {
+    FirstGlyph first;
+    for (size_t g = 0; g < font.glyphs.size() && g < font.chars.size(); ++g)
+        for (char32_t c : font.chars[g]) first.emplace(c, int(g));
+    return first;
+}
+
+int GlyphFor(const BitmapFont& font, uint8_t code, bool positional, const FirstGlyph& first) {
+    if (positional || !font.has_unicode) return code < font.glyphs.size() ? code : -1;
+    for (char32_t want : Cp437Candidates(code))
+        if (auto it = first.find(want); it != first.end()) return it->second;
+    return -1;
+}
+}  // namespace
+
+// One look-up needs no table: the first glyph in order whose characters hold a
+// candidate of the code.
 int GlyphForCode(const BitmapFont& font, uint8_t code, bool positional) {
     if (positional || !font.has_unicode) return code < font.glyphs.size() ? code : -1;
     for (char32_t want : Cp437Candidates(code))
-        for (size_t g = 0; g < font.glyphs.size(); ++g)
+        for (size_t g = 0; g < font.glyphs.size() && g < font.chars.size(); ++g)
             for (char32_t c : font.chars[g])
                 if (c == want) return int(g);
     return -1;
@@ -27,8 +50,9 @@ bool MakeVokFont(const BitmapFont& font, bool positional, VokFont& out, std::str
     out = VokFont{};
     out.bytes = {0xAA, 0x55, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0, 0};
     out.bytes.resize(8 + 256 * slot, 0);
+    const FirstGlyph first = positional || !font.has_unicode ? FirstGlyph{} : FirstGlyphs(font);
     for (int code = 0; code < 256; ++code) {
-        int g = GlyphForCode(font, uint8_t(code), positional);
+        int g = GlyphFor(font, uint8_t(code), positional, first);
         if (g < 0) {
             // Code 0 is blank in the code page itself; only real gaps are reported.
             if (code != 0) out.missing.push_back(code);

@@ -423,6 +423,13 @@ static bool main_menu_not_shown = false;
 // to the mode it had, prints the banner and ends with status 0.
 [[noreturn]] static void ExitProgram() {
     RemoveBoardStatusWin();
+    // Left from a submenu (Alt+Q, EXIT) the open menus are still listed; the list only
+    // points into the tree, so it goes first, and the shell gives back all it took.
+    while (displayed_menus) {
+        DisplayedMenu* next = displayed_menus->next;
+        FreeMem(displayed_menus);
+        displayed_menus = next;
+    }
     FreeMenuList(main_menu);
     main_menu = nullptr;
     FreeInputList(input_list);

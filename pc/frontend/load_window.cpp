@@ -48,10 +48,15 @@ const Frontend* load_window(std::string& why) {
             why = "this build has no window front end";
             return nullptr;
         }
-        // Beside the program first, where a staged or installed copy keeps it.
-        std::string beside = folder_of_program() + built.substr(built.find_last_of('/') + 1);
+        // Beside the program, where a staged or installed copy keeps it. Where it was
+        // built only for a program of the same build tree (the tests): an installed
+        // program must never load code from a folder it does not own.
+        const std::string folder = folder_of_program();
+        const std::string tree = VOKPC_BUILD_TREE;
+        std::string beside = folder + built.substr(built.find_last_of('/') + 1);
         void* handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) handle = dlopen(built.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle && !tree.empty() && folder.compare(0, tree.size(), tree) == 0)
+            handle = dlopen(built.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* e = dlerror();
             why = std::string("the window front end cannot be loaded: ") + (e ? e : built);

@@ -180,5 +180,7 @@ TEST_F(DosFiles, HostPathsReadBackAsDosPaths) {
     EXPECT_EQ(dos, "C:\\usr\\bin");
     ASSERT_TRUE(pc::dosfs::to_dos(scratch.string(), dos));
     EXPECT_EQ(dos, "D:\\");
+    // A name with a backslash would read back as two names: it has no DOS path.
+    EXPECT_FALSE(pc::dosfs::to_dos(scratch.string() + "/a\\b/PROG", dos));
 }
 }  // namespace

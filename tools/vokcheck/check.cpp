@@ -28,7 +28,7 @@ bool CheckFolder(const std::string& folder, Check& c) {
     // the host's root, where the shell's users name host folders.
     pc::Settings& s = pc::settings();
     s = pc::Settings{};
-    s.drives[2] = "/";
+    s.drives[2].assign(1, '/');  // not = "/": GCC 12 warns falsely (-Wrestrict) on it optimised
     s.drives[3] = d;
     pc::boot_core();
     pc::dosfs::select_drive(3);

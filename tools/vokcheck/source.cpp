@@ -168,7 +168,13 @@ std::string Shown(const std::string& text) {
     return out;
 }
 
-std::string Quote(const std::string& text) { return "'" + Shown(text) + "'"; }
+// Built piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + text optimised.
+std::string Quote(const std::string& text) {
+    std::string out(1, '\'');
+    out += Shown(text);
+    out += '\'';
+    return out;
+}
 
 void CheckText(Check& c, const Source& s) {
     const std::string& b = s.bytes;

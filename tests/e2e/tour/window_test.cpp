@@ -68,6 +68,8 @@ protected:
         if (number.find('\n') == std::string::npos)
             GTEST_SKIP() << "Xvfb cannot start: " << ReadText(demo_.scratch / "xvfb.log");
         display_ = ":" + number.substr(0, number.find('\n'));
+        // The server that answered must be X.Org's, not a stand-in.
+        ASSERT_NE(X({"xdpyinfo"}).out.find("The X.Org Foundation"), std::string::npos) << "not X.Org's Xvfb";
         ASSERT_NE(X({"xdotool", "version"}).out.find("xdotool version"), std::string::npos) << "not xdotool";
         ASSERT_NE(X({"xwininfo", "-version"}).out.find("xwininfo"), std::string::npos) << "not xwininfo";
         ASSERT_NE(X({"xprop", "-version"}).out.find("xprop"), std::string::npos) << "not xprop";
@@ -526,6 +528,22 @@ TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
     vok_ = -1;
     EXPECT_EQ(status, 0) << ReadText(l.err);
     EXPECT_EQ(ReadText(l.out), "ERROR: Can not open 'VOK.INI'.\n");
+}
+
+// A shell folder outside the build tree without the window module beside its program
+// gets no window: the program never loads the module from the folder it was built in.
+TEST_F(WindowTest, AProgramOutsideTheBuildTreeLoadsTheWindowOnlyFromBesideIt) {
+    StartX("1280x1024");
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(fs::remove(demo_.dir / "libvokpc_window.so"));
+    Launch l;
+    l.argv = {(demo_.dir / "vok").string()};
+    l.cwd = demo_.dir;
+    l.env = {{"DISPLAY", display_}, {"VOKPC_DISPLAY", "window"}, {"SDL_AUDIODRIVER", "dummy"}};
+    Ran r = RunProgram(l, 60);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the window front end cannot be loaded"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((demo_.dir / "libvokpc_window.so").string()), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(Probe, PlayFileThatCannotBeReadIsRefused) {
     EXPECT_NE(r.err.find("VOKPC_PLAY"), std::string::npos) << r.err;
 }
 
-TEST_F(Probe, PlayAndRecordFilesThatAreNoEventFilesAreRefusedByName) {
+TEST_F(Probe, PlayRecordAndReportFilesThatCannotServeAreRefusedByName) {
     fs::create_directory(dir / "folder");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", dir / "zero");
@@ -123,6 +123,9 @@ TEST_F(Probe, PlayAndRecordFilesThatAreNoEventFilesAreRefusedByName) {
         {"VOKPC_RECORD", dir / "folder"},
         {"VOKPC_RECORD", dir / "fifo"},
         {"VOKPC_RECORD", dir / "zero"},
+        {"VOKPC_MEMORY_REPORT", dir / "folder"},
+        {"VOKPC_MEMORY_REPORT", dir / "fifo"},
+        {"VOKPC_MEMORY_REPORT", dir / "none" / "report.txt"},
     };
     for (const auto& c : cases) {
         Outcome r = Start({{c.variable, c.file.string()}}, "key a\n");
@@ -148,5 +151,22 @@ TEST_F(Probe, UnreadableScriptIsRefused) {
     vok_test::Launch l{.argv = {EVENT_PROBE},
                        .env = {{"VOKPC_DISPLAY", "headless"}, {"VOKPC_SCRIPT", (dir / "none.txt").string()}}};
     EXPECT_EQ(vok_test::RunProgram(l, 60).status, 2);
+}
+}  // namespace
+
+namespace {
+// A folder name with a backslash has no DOS spelling; the program's own path would
+// lead elsewhere, so the machine does not start it.
+TEST_F(Probe, AProgramInAFolderNamedWithABackslashIsNotStarted) {
+    fs::path odd = dir / "a\\b";
+    fs::create_directories(odd);
+    fs::copy_file(EVENT_PROBE, odd / "probe");
+    fs::permissions(odd / "probe", fs::perms::owner_all);
+    fs::path s = Write("script.txt", "key a\n");
+    std::string cmd = "env VOKPC_DISPLAY=headless VOKPC_SCRIPT='" + s.string() + "' '" + (odd / "probe").string() +
+                      "' >/dev/null 2>'" + (dir / "err").string() + "'";
+    int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(Slurp(dir / "err").find("backslash"), std::string::npos) << Slurp(dir / "err");
 }
 }  // namespace

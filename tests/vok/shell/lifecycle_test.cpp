@@ -136,3 +136,49 @@ TEST_F(Lifecycle, AModeCommandTooLongForTheLineBufferIsNotRun) {
 }
 }  // namespace
 }  // namespace shell_test
+
+namespace shell_test {
+namespace {
+// With VOKPC_MEMORY_REPORT the machine lists the blocks left at exit: after a session
+// of submenus, dialogs, programs, text windows and the status window the shell leaves
+// what it leaves after a start and an Esc (the configuration and the font), also
+// when Alt+Q ends it from a submenu.
+TEST_F(Lifecycle, ASessionLeavesTheArenaAsAStartAndAnEscDo) {
+    Write("MAIN.MNU",
+          "LABEL \"Main\"\n"
+          "SUBMENU \"Sub\", , , SUB.MNU\n"
+          "ENTRY \"Ask\", HELP.TXT, HELP.TXT\n"
+          "  INPUT \"Value:\", TEXT, %V \"x\"\n"
+          "  CALL %Exe_Path\\REC.EXE %V > OUT.TXT\n"
+          "  DISPLAY OUT.TXT\n"
+          "  IF %V \"Y\"\n    GET_VIDEO_MODE\n  END\n"
+          "END\n");
+    Write("SUB.MNU", "LABEL \"Sub\"\nENTRY \"Again\"\n  INPUT \"Other:\"; NUMBER, %N\n  CD %Exe_Path\nEND\n");
+    Write("HELP.TXT", "help\n");
+    const fs::path report = scratch / "arena.txt";
+    settings["VOKPC_MEMORY_REPORT"] = report.string();
+    auto used = [&] {
+        std::string text = Read(report);
+        size_t at = text.find("\nused ");
+        return at == std::string::npos ? std::string("no report: ") + text : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    };
+    Result r = Run("key Esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string after_start = used();
+    EXPECT_NE(after_start.find(" blocks "), std::string::npos) << after_start;
+
+    Result session = Run("key Enter\nkey Enter\ntype 12\nkey Enter\nkey Esc\n"  // the submenu's dialog
+                         "key Down\nkey F1\nkey Space\nkey F2\nkey Alt+M\nkey Space\n"
+                         "key Enter\nkey Home\ntype y\nkey Enter\nkey Space\n"  // INPUT, CALL, DISPLAY, IF
+                         "key Enter\nkey Esc\nkey F2\nkey Esc\n");
+    ASSERT_EQ(session.status, 0) << session.err;
+    EXPECT_EQ(used(), after_start);
+    EXPECT_EQ(Log("rec").size(), 2u) << "the session ran its program twice";
+
+    // Alt+Q from a submenu leaves through the same exit, with menus still open.
+    Result quit = Run("key Enter\nkey Alt+Q\n");
+    ASSERT_EQ(quit.status, 0) << quit.err;
+    EXPECT_EQ(used(), after_start);
+}
+}  // namespace
+}  // namespace shell_test

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Fuzzing at depth: every fuzz target for SECONDS, JOBS of them at a time (one core
+# each), each starting from its committed seeds and from what it grew before.
+#   scripts/fuzz.sh SECONDS [JOBS]     run, then print executions, coverage, findings
+#   scripts/fuzz.sh --minimise         add to fuzz/corpus/ what the grown corpora reach beyond it
+# The grown corpora, the logs and whatever a target finds are kept outside the tree, in
+# $VOK_FUZZ_HOME (default ~/.cache/vok-fuzz): <target>/corpus, <target>/log,
+# <target>/findings. The targets are built with clang in $VOK_FUZZ_BUILD (default
+# build/fuzz); VOK_FUZZ_TARGETS="gif ini" picks some of them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+home=${VOK_FUZZ_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/vok-fuzz}
+build=${VOK_FUZZ_BUILD:-$root/build/fuzz}
+
+usage() { echo "usage: scripts/fuzz.sh SECONDS [JOBS] | --minimise" >&2; exit 2; }
+[ $# -ge 1 ] || usage
+minimise=0
+if [ "$1" = --minimise ]; then
+  minimise=1
+else
+  seconds=$1
+  jobs=${2:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
+  [[ "$seconds" =~ ^[1-9][0-9]*$ && "$jobs" =~ ^[1-9][0-9]*$ ]] || usage
+fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVOK_FUZZ=ON -DVOK_TESTS=OFF -DVOK_WINDOW=OFF >/dev/null
+cmake --build "$build" -j "${jobs:-6}" >/dev/null
+
+targets=()
+for t in "$build"/fuzz/fuzz_*; do
+  [ -x "$t" ] || continue
+  name=$(basename "$t")
+  [ -z "${VOK_FUZZ_TARGETS:-}" ] || [[ " $VOK_FUZZ_TARGETS " == *" ${name#fuzz_} "* ]] || continue
+  targets+=("$name")
+done
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets built" >&2; exit 1; }
+
+seeds_of() { echo "$root/fuzz/corpus/${1#fuzz_}"; }
+
+if [ "$minimise" = 1 ]; then
+  # Adds to the seeds the fewest grown inputs that reach what the seeds do not, each
+  # named by its content; the hand-made seeds stay as they are.
+  for name in "${targets[@]}"; do
+    seeds=$(seeds_of "$name")
+    grown="$home/$name/corpus"
+    [ -d "$grown" ] || continue
+    mkdir -p "$seeds"
+    before=$(find "$seeds" -type f | wc -l)
+    log=$(mktemp)
+    work=$(mktemp -d)
+    (cd "$work" && "$build/fuzz/$name" -merge=1 "$seeds" "$grown" >"$log" 2>&1) ||
+      { tail -n 20 "$log"; echo "merging $name failed" >&2; exit 1; }
+    rm -rf "$work" "$log"
+    after=$(find "$seeds" -type f | wc -l)
+    echo "$name: $before seeds, $((after - before)) added, $(du -sk "$seeds" | cut -f1) KiB"
+  done
+  exit 0
+fi
+
+run_one() {
+  local name=$1 dir="$home/$1"
+  mkdir -p "$dir/corpus" "$dir/findings"
+  local seeds; seeds=$(seeds_of "$name")
+  local from=("$dir/corpus")
+  [ -d "$seeds" ] && from+=("$seeds")
+  # Each target works in a folder of its own: some write scratch files beside them.
+  local work; work=$(mktemp -d)
+  (cd "$work" && exec "$build/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$dir/findings/" "${from[@]}") >"$dir/log" 2>&1 || true
+  rm -rf "$work"
+}
+
+echo "fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time; corpora in $home"
+running=0
+for name in "${targets[@]}"; do
+  run_one "$name" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
+done
+wait
+
+status=0
+printf '%-20s %12s %8s %6s %7s %8s %9s\n' target executions exec/s cov features corpus findings
+for name in "${targets[@]}"; do
+  log="$home/$name/log"
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n1)
+  last=$(grep -aE '^#[0-9]+' "$log" | tail -n1 || true)
+  # A run cut short has no final figures: its last status line has them.
+  [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$last")
+  [ -n "$rate" ] || rate=$(sed -n 's/.* exec\/s: \([0-9]*\).*/\1/p' <<<"$last")
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  corpus=$(find "$home/$name/corpus" -type f | wc -l)
+  findings=$(find "$home/$name/findings" -type f | wc -l)
+  [ "$findings" = 0 ] || status=1
+  printf '%-20s %12s %8s %6s %7s %8s %9s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" \
+    "$corpus" "$findings"
+done
+[ "$status" = 0 ] || echo "findings are in $home/<target>/findings" >&2
+exit "$status"
