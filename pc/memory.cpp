@@ -177,6 +177,9 @@ void release_all() {
     for (const auto& [seg, len] : arena.blocks) POISON(at(seg), len * 16u);
     arena.blocks.clear();
     arena.calls48 = 0;
+    // Every paragraph is free again: first fit starts at the bottom.
+    arena.low = first_block_segment;
+    arena.largest_known = false;
 }
 
 uint8_t* linear(uint32_t address) {

@@ -37,6 +37,8 @@ done
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets built" >&2; exit 1; }
 
 seeds_of() { echo "$root/fuzz/corpus/${1#fuzz_}"; }
+# The target's own libFuzzer options from fuzz/options ("name -opt=value ...").
+options_of() { sed -n "s/^${1#fuzz_} //p" "$root/fuzz/options"; }
 
 if [ "$minimise" = 1 ]; then
   # Adds to the seeds the fewest grown inputs that reach what the seeds do not, each
@@ -66,7 +68,8 @@ run_one() {
   [ -d "$seeds" ] && from+=("$seeds")
   # Each target works in a folder of its own: some write scratch files beside them.
   local work; work=$(mktemp -d)
-  (cd "$work" && exec "$build/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 \
+  local opts; read -ra opts <<<"$(options_of "$name")"
+  (cd "$work" && exec "$build/fuzz/$name" "${opts[@]}" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$dir/findings/" "${from[@]}") >"$dir/log" 2>&1 || true
   rm -rf "$work"
 }

@@ -1,6 +1,7 @@
 #include "tools/fontfile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -59,10 +60,19 @@ bool MakeVokFont(const BitmapFont& font, bool positional, VokFont& out, std::str
             continue;
         }
         uint8_t* dst = out.bytes.data() + 8 + code * slot;
+        const std::vector<uint8_t>& rows = font.glyphs[size_t(g)];
+        const size_t row_bytes = size_t(font.RowBytes());
+        if (w % 8 == 0 && rows.size() >= slot) {
+            // Whole-byte rows are packed already: the font file's bit stream is the glyph.
+            std::memcpy(dst, rows.data(), slot);
+            continue;
+        }
         size_t bit = 0;
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = rows.data() + size_t(y) * row_bytes;
             for (int x = 0; x < w; ++x, ++bit)
-                if (font.Pixel(size_t(g), x, y)) dst[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+                if ((row[x / 8] >> (7 - x % 8)) & 1) dst[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+        }
     }
     return true;
 }

@@ -70,6 +70,18 @@ TEST_F(Memory, FreeingMergesNeighboursIntoOneGap) {
     EXPECT_EQ(pc::mem::used_blocks(), 0u);
 }
 
+TEST_F(Memory, ReleaseAllStartsOverFromTheBottom) {
+    uint16_t a, b, c;
+    ASSERT_TRUE(Dos::Alloc(8, a));
+    ASSERT_TRUE(Dos::Alloc(8, b));
+    uint32_t whole_before = pc::mem::largest_free();
+    pc::mem::release_all();
+    EXPECT_GT(pc::mem::largest_free(), whole_before) << "the largest gap is counted anew";
+    ASSERT_TRUE(Dos::Alloc(8, c));
+    EXPECT_EQ(c, a) << "first fit finds the freed bottom of the arena";
+    EXPECT_EQ(pc::mem::used_blocks(), 1u);
+}
+
 TEST_F(Memory, ResizeStaysInPlace) {
     uint16_t a, b;
     ASSERT_TRUE(Dos::Alloc(8, a));

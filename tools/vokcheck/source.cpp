@@ -227,19 +227,20 @@ namespace {
 char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 size_t Distance(const std::string& a, const std::string& b, bool ignore_case) {
-    // Edits that turn a into b; a swap of two neighbours counts one.
-    size_t n = a.size(), m = b.size();
-    std::vector<std::vector<size_t>> d(n + 1, std::vector<size_t>(m + 1));
-    for (size_t i = 0; i <= n; ++i) d[i][0] = i;
-    for (size_t j = 0; j <= m; ++j) d[0][j] = j;
+    // Edits that turn a into b; a swap of two neighbours counts one. One table, row by row.
+    size_t n = a.size(), m = b.size(), w = m + 1;
+    std::vector<size_t> d((n + 1) * w);
+    auto at = [&](size_t i, size_t j) -> size_t& { return d[i * w + j]; };
+    for (size_t i = 0; i <= n; ++i) at(i, 0) = i;
+    for (size_t j = 0; j <= m; ++j) at(0, j) = j;
     auto eq = [&](char x, char y) { return ignore_case ? Lower(x) == Lower(y) : x == y; };
     for (size_t i = 1; i <= n; ++i)
         for (size_t j = 1; j <= m; ++j) {
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (eq(a[i - 1], b[j - 1]) ? 0 : 1)});
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (eq(a[i - 1], b[j - 1]) ? 0 : 1)});
             if (i > 1 && j > 1 && eq(a[i - 1], b[j - 2]) && eq(a[i - 2], b[j - 1]))
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
         }
-    return d[n][m];
+    return at(n, m);
 }
 }  // namespace
 
@@ -248,8 +249,11 @@ std::string Nearest(const std::string& word, const std::vector<std::string>& wor
     std::string best;
     size_t best_d = 0;
     for (const std::string& w : words) {
-        size_t d = Distance(word, w, ignore_case);
         size_t allowed = std::max(word.size(), w.size()) <= 4 ? 1 : std::max(word.size(), w.size()) <= 10 ? 2 : 3;
+        // Each extra letter costs an edit: a word that much longer or shorter is never near.
+        size_t longer = word.size() > w.size() ? word.size() - w.size() : w.size() - word.size();
+        if (longer > allowed) continue;
+        size_t d = Distance(word, w, ignore_case);
         if (d == 0 || d > allowed) continue;
         if (best.empty() || d < best_d) {
             best = w;
