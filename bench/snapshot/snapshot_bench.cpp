@@ -1,5 +1,6 @@
 // One `snap` of a 640x480 screen holding the demo's background picture: the frame
 // taken from the board, then written as an 8-bit indexed PNG. The aim is at most 3 ms.
+// The file is compressed on several threads: the CPU time is the whole process's.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ void Snap(benchmark::State& state) {
         if (!pc::frontend::write_png(f, out_path.c_str())) state.SkipWithError("the snapshot was not written");
     }
 }
-BENCHMARK(Snap)->Unit(benchmark::kMillisecond);
+BENCHMARK(Snap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 class TimeReporter : public benchmark::ConsoleReporter {
 public:

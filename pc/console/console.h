@@ -11,8 +11,9 @@
 #include <string>
 
 namespace pc::console {
-// At boot: an empty screen, cleared again whenever a 16-colour mode is set. `program`
-// is the running executable's DOS path; the hold's line names it.
+// At boot, on the board just installed (its display memory clear): an empty screen,
+// cleared again whenever a 16-colour mode is set. `program` is the running
+// executable's DOS path; the hold's line names it.
 void install(const std::string& program);
 
 // A terminal for one program: the PC's end, and the name of the program's end.

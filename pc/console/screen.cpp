@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <bitset>
 #include <chrono>
 #include <cstring>
@@ -110,19 +111,26 @@ uint8_t colour(VTermColor c, bool foreground, bool bold) {
 }
 
 void draw_cell(uint8_t* memory, int row, int col) {
-    VTermScreenCell cell;
-    VTermPos pos{row, col};
-    if (!vterm_screen_get_cell(vs, pos, &cell)) return;
-    uint32_t ch = cell.chars[0];
-    uint8_t code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
-    uint8_t fg = colour(cell.fg, true, cell.attrs.bold), bg = colour(cell.bg, false, false);
-    if (cell.attrs.reverse) std::swap(fg, bg);
+    // Until a program uses the terminal, every cell is empty in the default colours.
+    uint8_t code = ' ', fg = 7, bg = 0;
+    bool underline = false;
+    if (vt) {
+        VTermScreenCell cell;
+        VTermPos pos{row, col};
+        if (!vterm_screen_get_cell(vs, pos, &cell)) return;
+        uint32_t ch = cell.chars[0];
+        code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
+        fg = colour(cell.fg, true, cell.attrs.bold);
+        bg = colour(cell.bg, false, false);
+        if (cell.attrs.reverse) std::swap(fg, bg);
+        underline = cell.attrs.underline;
+    }
     bool cursor_here = cursor_shown && cursor_at.row == row && cursor_at.col == col;
     const uint8_t* glyph = font_glyphs[code];
     uint32_t at = uint32_t(row) * glyph_height * board::plane_pitch + uint32_t(col);
     for (int y = 0; y < glyph_height; ++y, at += board::plane_pitch) {
         uint8_t bits = glyph[y];
-        if (cell.attrs.underline && y == glyph_height - 2) bits = 0xFF;
+        if (underline && y == glyph_height - 2) bits = 0xFF;
         if (cursor_here && y >= glyph_height - 3 && y < glyph_height - 1) bits = 0xFF;  // the DOS underline cursor
         for (int p = 0; p < 4; ++p) {
             uint8_t f = (fg >> p) & 1 ? bits : 0, b = (bg >> p) & 1 ? uint8_t(~bits) : 0;
@@ -162,15 +170,28 @@ const ModifiedKey modified_keys[] = {
 }  // namespace
 
 void reset() {
-    ensure();
-    vterm_screen_reset(vs, 1);
-    vterm_screen_flush_damage(vs);
+    // The terminal is made when a program first uses it (it costs a start-up that runs
+    // only silent programs): made then, it is as a reset leaves it.
+    if (vt) {
+        vterm_screen_reset(vs, 1);
+        vterm_screen_flush_damage(vs);
+    }
     cursor_at = VTermPos{0, 0};
     cursor_shown = true;
     plain_state = true;
     last_was_cr = false;
     dirty.set();
     any_dirty = true;
+}
+
+void cleared() {
+    reset();
+    // An empty cell draws as zero bytes in every plane when the blank glyph is empty and
+    // the background black: cleared memory already shows it.
+    const uint8_t* blank = font_glyphs[code_for(U' ')];
+    if (std::any_of(blank, blank + glyph_height, [](uint8_t b) { return b != 0; })) return;
+    dirty.reset();
+    mark(cursor_at.row, cursor_at.col);
 }
 
 namespace {
@@ -231,10 +252,9 @@ bool plain() { return plain_state; }
 void set_plain(bool p) { plain_state = p; }
 
 void draw(bool now) {
-    if (!vt) return;
     Clock::time_point t = Clock::now();
     if (!now && t - last_draw < frame) return;
-    vterm_screen_flush_damage(vs);
+    if (vt) vterm_screen_flush_damage(vs);
     uint8_t* memory = board::memory();
     if (!any_dirty || !memory || board::picture().graphics) return;  // no board, or it shows no console
     last_draw = t;

@@ -10,6 +10,9 @@ constexpr int rows = 25, cols = 80;
 
 // An empty screen, the cursor at the top left, the default colours.
 void reset();
+// The same on display memory that has just been cleared, which already shows the empty
+// cells: only the cursor is drawn anew.
+void cleared();
 // Output to the terminal, interpreted as a terminal does (UTF-8, control sequences).
 void feed(const char* bytes, size_t n);
 inline void feed(const std::string& s) { feed(s.data(), s.size()); }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,16 +97,18 @@ void flush_copy() {
 // Takes what the program has written, all that is there at once, so that lines that
 // would scroll away unseen need no drawing; false once its terminal has no writer left.
 bool drain() {
-    static std::vector<char> buf(1 << 20);
+    // Not zero-filled: only what a read fills is ever touched.
+    static const size_t size = 1 << 20;
+    static std::unique_ptr<char[]> buf(new char[size]);
     size_t have = 0;
     bool open = true;
     ssize_t last = 0;
     for (;;) {
-        ssize_t n = ::read(run_now.master, buf.data() + have, buf.size() - have);
+        ssize_t n = ::read(run_now.master, buf.get() + have, size - have);
         if (n > 0) {
             have += size_t(n);
             last = n;
-            if (have == buf.size()) break;
+            if (have == size) break;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -120,8 +124,8 @@ bool drain() {
         break;
     }
     if (have > 0) {
-        screen::feed(buf.data(), have);
-        copy_out(buf.data(), have);
+        screen::feed(buf.get(), have);
+        copy_out(buf.get(), have);
         run_now.wrote = true;
         run_now.last_output = Clock::now();
     }
@@ -251,8 +255,8 @@ void install(const std::string& program) {
     if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     hold_line = name.empty() ? "Press a key to return." : "Press a key to return to " + name + ".";
-    screen::reset();
-    board::on_text_mode_set(screen::reset);
+    screen::cleared();  // on the board just installed
+    board::on_text_mode_set(screen::cleared);
     static bool registered = false;
     if (!registered) std::atexit(at_exit);
     registered = true;
@@ -310,12 +314,17 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
     fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK);
     screen::set_sink(write_master);
     bool hung = false;
+    // The leader's end wakes the loop at once. Once its terminal has no writer left, the
+    // terminal is only read, no longer waited on: it would report the hang-up at every
+    // poll, and the loop would spin until the leader can be waited for.
+    int ended_fd = int(syscall(SYS_pidfd_open, pid, 0));
+    bool writers = true;
     while (!run_now.ended) {
         // A program that has long been quiet is looked at less often: it waits for a key.
         bool quiet_long = Clock::now() - run_now.last_output > std::chrono::seconds(1);
-        pollfd p{t.master, POLLIN, 0};
-        ::poll(&p, 1, quiet_long ? 20 : 5);
-        drain();
+        pollfd p[2] = {{writers ? t.master : -1, POLLIN, 0}, {ended_fd, POLLIN, 0}};
+        ::poll(p, 2, quiet_long ? 20 : 5);
+        if (!drain()) writers = false;
         screen::draw(false);
         frontend_pump(0);
         reap();
@@ -325,6 +334,7 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
         }
         if (!run_now.ended && input::player::active()) step_script();
     }
+    if (ended_fd >= 0) ::close(ended_fd);
     if (!hung) {
         // The leader has ended: what is still on its way, then the rest of its group.
         Clock::time_point until = Clock::now() + milliseconds(50);

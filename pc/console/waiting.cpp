@@ -61,22 +61,30 @@ Wait waits_in(pid_t pid, const std::string& terminal) {
         return Wait::other;
     }
 }
+// The state letter and session of process `pid`; false when it is gone.
+bool state_of(const std::string& pid, char& state, int& sid) {
+    std::string stat;
+    if (!read_line("/proc/" + pid + "/stat", stat)) return false;
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return false;
+    int ppid = 0, pgrp = 0;
+    return std::sscanf(stat.c_str() + close + 1, " %c %d %d %d", &state, &ppid, &pgrp, &sid) == 4;
+}
 }  // namespace
 
 Activity session_activity(pid_t session, const std::string& terminal) {
+    // While the program works its leader mostly runs, and that alone tells: no need to
+    // read every process of the host.
+    char state = 0;
+    int sid = 0;
+    if (state_of(std::to_string(session), state, sid) && sid == session && state == 'R') return Activity::busy;
     DIR* proc = opendir("/proc");
     if (!proc) return Activity::unknown;
     bool reading = false, unknown = false, any = false;
     while (dirent* e = readdir(proc)) {
         if (!std::isdigit(static_cast<unsigned char>(e->d_name[0]))) continue;
         pid_t pid = static_cast<pid_t>(std::atol(e->d_name));
-        std::string stat;
-        if (!read_line(std::string("/proc/") + e->d_name + "/stat", stat)) continue;
-        size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        char state = 0;
-        int ppid = 0, pgrp = 0, sid = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d %d %d", &state, &ppid, &pgrp, &sid) != 4) continue;
+        if (!state_of(e->d_name, state, sid)) continue;
         if (sid != session || state == 'Z' || state == 'X') continue;
         any = true;
         if (state == 'R') {

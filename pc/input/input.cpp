@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
@@ -41,13 +41,17 @@ OpenEventFile play_opener = nullptr;
 }
 
 void load_script(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    // Read without a stream: the first stream of a run sets up the C++ locales, a cost
+    // paid at every start.
+    std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) refuse("cannot read the event script " + path + " (VOKPC_SCRIPT)");
-    std::stringstream text;
-    text << f.rdbuf();
+    char buf[8192];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
     std::vector<Happening> steps;
     std::string error;
-    if (!read_script(text.str(), steps, error)) refuse("event script " + path + ", " + error);
+    if (!read_script(text, steps, error)) refuse("event script " + path + ", " + error);
     std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
     player::start(std::move(steps), folder.string(), path);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,20 @@ TEST_F(ConsoleScreen, ClearingAndCursorPositioningLandWhereTheyShould) {
     EXPECT_EQ(screen::row_text(0), "line 6");
     EXPECT_EQ(screen::row_text(23), "line 29");
     EXPECT_EQ(screen::row_text(24), "");
+}
+
+TEST_F(ConsoleScreen, AModeSetShowsTheEmptyScreenAsAFullRedrawDoes) {
+    // The mode set clears display memory, and only the cursor is drawn anew on it.
+    Show("\x1b[44;33mcoloured\r\n\x1b[7mreversed\x1b[0m and plain");
+    REGS r{};
+    r.x.ax = 0x0010;
+    int86(0x10, &r, &r);
+    screen::draw(true);
+    std::vector<uint8_t> after(pc::board::memory(), pc::board::memory() + 4 * pc::board::plane_size);
+    for (int y = 0; y < 14; ++y) EXPECT_EQ(Pixel(3, y), y == 11 || y == 12 ? 7 : 0) << "cursor cell row " << y;
+    screen::reset();
+    screen::draw(true);
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), pc::board::memory()));
 }
 
 TEST_F(ConsoleScreen, OutputAtOnceShowsWhatOutputInPiecesShows) {
