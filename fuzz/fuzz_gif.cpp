@@ -16,10 +16,7 @@ bool SetUp() {
     vok_fuzz::BootOnce();
     pc::board::install(pc::BoardKind::vesa, false);
     if (InitVga(1, 1) != 1) std::abort();
-    uint16_t w, h;
-    GetScreenSize(&w, &h);
-    scr_dx = static_cast<int16_t>(w);
-    scr_dy = static_cast<int16_t>(h);
+    KeepScreenSize();
     return true;
 }
 

@@ -16,6 +16,8 @@ extern Position vok_pos[NUM_POS];
 extern ColorSpec vok_rgb[NUM_RGB];
 extern char* vok_str[NUM_STR];
 extern int16_t scr_dx, scr_dy;  // screen size in pixels
+// Takes scr_dx and scr_dy from the graphics library once a mode is set.
+void KeepScreenSize();
 
 // vok_pos slots
 enum { MAIN_MENU_POS, HELP_WINDOW_POS, BOARD_STATUS_POS, HEADLINE_POS, KEY_DESC_POS, QUERY_POS };

@@ -467,10 +467,7 @@ static bool StartShell(char* argv0, int16_t* x, int16_t* y) {
         std::fputs("Can NOT initialize the VGA board!\n", stdout);
         return false;
     }
-    uint16_t width, height;
-    GetScreenSize(&width, &height);
-    scr_dx = static_cast<int16_t>(width);
-    scr_dy = static_cast<int16_t>(height);
+    KeepScreenSize();
 
     *x = static_cast<int16_t>((3 * scr_dx) / 4);
     *y = static_cast<int16_t>(scr_dy / 2);

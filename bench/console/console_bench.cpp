@@ -50,7 +50,7 @@ struct Machine {
         pc::Settings& s = pc::settings();
         s = pc::Settings{};
         s.display = pc::Display::headless;
-        s.drives[2] = "/";
+        s.drives[2].assign(1, '/');  // not = "/": GCC 12 warns falsely (-Wrestrict) on it optimised
         pc::boot_core();
         pc::dosfs::select_drive(2);
         pc::dosfs::change_directory("C:\\TMP");

@@ -47,10 +47,7 @@ void SetUpBoard() {
     pc::dosfs::select_drive(3);
     pc::board::install(pc::BoardKind::vesa, false);
     if (InitVga(1, 1) != 1) std::abort();
-    uint16_t w, h;
-    GetScreenSize(&w, &h);
-    scr_dx = static_cast<int16_t>(w);
-    scr_dy = static_cast<int16_t>(h);
+    KeepScreenSize();
     vok_str[EXE_PATH] = exe_dir;
 
     vok_test::GifPicture photo;

@@ -29,10 +29,7 @@ void SetUpScreen() {
     pc::dosfs::select_drive(3);
     pc::board::install(pc::BoardKind::vesa, false);
     if (InitVga(1, 1) != 1) std::abort();
-    uint16_t w, h;
-    GetScreenSize(&w, &h);
-    scr_dx = static_cast<int16_t>(w);
-    scr_dy = static_cast<int16_t>(h);
+    KeepScreenSize();
     vok_str[EXE_PATH] = exe_dir;
     DisplayBackgroundImage("BACKDROP.GIF");
     out_path = "/tmp/vok-bench-snapshot-" + std::to_string(getpid()) + ".png";

@@ -20,10 +20,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(stage, "boot") == 0) return 0;
     vok_str[EXE_PATH] = GetExesPath(dos_argv0.data());
     if (!vok_str[EXE_PATH] || !InitVga(1, 1)) return 1;
-    uint16_t width, height;
-    GetScreenSize(&width, &height);
-    scr_dx = static_cast<int16_t>(width);
-    scr_dy = static_cast<int16_t>(height);
+    KeepScreenSize();
     DisplayBackgroundImage(argc > 2 ? argv[2] : "BACKDROP.GIF");
     return 0;
 }

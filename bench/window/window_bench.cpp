@@ -36,7 +36,7 @@ void KeyToFrame(benchmark::State& state) {
     setenv("SDL_RENDER_DRIVER", "software", 0);
     pc::Settings& s = pc::settings();
     s = pc::Settings{};
-    s.drives[2] = "/";
+    s.drives[2].assign(1, '/');  // not = "/": GCC 12 warns falsely (-Wrestrict) on it optimised
     s.display = pc::Display::window;
     s.scale = 1;
     pc::boot_core();

@@ -379,30 +379,29 @@ void hold_at_exit() {
 bool running() { return run_now.active; }
 bool holding() { return hold_active; }
 
+// A key, text or click during a hold only ends it: it is not passed on.
+static bool ends_hold() {
+    if (!hold_active) return false;
+    hold_over = true;
+    return true;
+}
+
 bool key(uint16_t dos_code) {
-    if (hold_active) {
-        hold_over = true;
-        return true;
-    }
+    if (ends_hold()) return true;
     if (!run_now.active) return false;
     screen::send_key(dos_code);
     return true;
 }
 
 bool text(const char* utf8) {
-    if (hold_active) {
-        hold_over = true;
-        return true;
-    }
+    if (ends_hold()) return true;
     if (!run_now.active) return false;
     screen::send_text(utf8);
     return true;
 }
 
 bool click() {
-    if (!hold_active) return false;
-    hold_over = true;
-    return true;
+    return ends_hold();
 }
 
 void hang_up() {

@@ -175,10 +175,7 @@ void CheckPicture(Check& c) {
     if (problem.empty()) {
         pc::install_board();
         InitVga(1, 0);
-        uint16_t width, height;
-        GetScreenSize(&width, &height);
-        scr_dx = static_cast<int16_t>(width);
-        scr_dy = static_cast<int16_t>(height);
+        KeepScreenSize();
         picture_seen = &seen;
         picture_watch = WatchPicture;
         const uint16_t bad_before = bad_code_count;

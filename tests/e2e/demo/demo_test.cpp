@@ -115,10 +115,7 @@ TEST_F(Demo, PictureHoldsEveryConfiguredColour) {
     pc::settings().board = pc::BoardKind::vesa;
     pc::board::install(pc::BoardKind::vesa, false);
     ASSERT_EQ(InitVga(1, 1), 1);
-    uint16_t w, h;
-    GetScreenSize(&w, &h);
-    scr_dx = int16_t(w);
-    scr_dy = int16_t(h);
+    KeepScreenSize();
     DisplayBackgroundImage(vok_str[GIF_IMAGE]);
     const uint8_t* dac = pc::board::dac();
     for (int k = 0; k < NUM_RGB; ++k) {

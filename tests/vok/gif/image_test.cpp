@@ -57,10 +57,7 @@ protected:
     void SetUp() override {
         BoardFixture::SetUp();
         ASSERT_EQ(InitVga(1, 1), 1);
-        uint16_t w, h;
-        GetScreenSize(&w, &h);
-        scr_dx = static_cast<int16_t>(w);
-        scr_dy = static_cast<int16_t>(h);
+        KeepScreenSize();
         ASSERT_EQ(scr_dx, 640);
         vok_str[EXE_PATH] = exe_dir;
         for (int k = 0; k < NUM_RGB; ++k) vok_rgb[k] = ColorSpec{int16_t(20 * k), int16_t(255 - 9 * k), int16_t(4 * k + 3), 0};
