@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -138,6 +140,14 @@ Ran RunProgram(const Launch& l, double seconds) {
     if (r.in_time) r.status = Wait(pid, deadline, &r.in_time);
     else waitpid(pid, nullptr, 0);
     return r;
+}
+
+bool Running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all;
+    if (!std::getline(stat, all)) return false;
+    size_t close = all.rfind(')');
+    return close != std::string::npos && close + 2 < all.size() && all[close + 2] != 'Z';
 }
 
 }  // namespace vok_test

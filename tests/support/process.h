@@ -36,4 +36,7 @@ struct Ran {
 // Runs a program to its end within `seconds`, capturing standard output and error.
 Ran RunProgram(const Launch& l, double seconds);
 
+// Whether the process `pid` is still there and not a zombie.
+bool Running(pid_t pid);
+
 }  // namespace vok_test

@@ -16,6 +16,7 @@ using vok_test::Launch;
 using vok_test::Ran;
 using vok_test::ReadText;
 using vok_test::RunProgram;
+using vok_test::Running;
 using vok_test::Start;
 
 struct DemoCopy {

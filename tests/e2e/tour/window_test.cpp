@@ -267,13 +267,6 @@ protected:
         menu.insert(label, "ENTRY \"Talk\", HELP\\ABOUT.HLP, HELP\\ABOUT1.HLP\n    CALL " + command + "\nEND\n");
         std::ofstream(demo_.dir / "MAIN.MNU") << menu;
     }
-    static bool Running(pid_t pid) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string all;
-        if (!std::getline(stat, all)) return false;
-        size_t close = all.rfind(')');
-        return close != std::string::npos && close + 2 < all.size() && all[close + 2] != 'Z';
-    }
 
     DemoCopy demo_;
     pid_t xvfb_ = -1, wm_ = -1, vok_ = -1;

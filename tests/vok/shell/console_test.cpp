@@ -8,6 +8,7 @@
 
 #include "shell_fixture.h"
 #include "support/console_font.h"
+#include "support/process.h"
 
 namespace shell_test {
 namespace {
@@ -28,13 +29,6 @@ protected:
     }
     // The hold's line: the last row in black on light grey.
     static bool Held(const Image& im) { return im.height == 350 && im.at(79 * 8 + 4, 24 * 14 + 1) == 7; }
-    static bool Running(pid_t pid) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string all;
-        if (!std::getline(stat, all)) return false;
-        size_t close = all.rfind(')');
-        return close != std::string::npos && close + 2 < all.size() && all[close + 2] != 'Z';
-    }
 };
 
 TEST_F(Console, AProgramAsksAndTheTypedAnswerArrives) {
@@ -112,8 +106,8 @@ TEST_F(Console, NothingOfAProgramIsLeftWhenTheScriptRunsOutDuringIt) {
     std::istringstream pids(Read(dir / "PIDS.TXT"));
     pid_t a = 0, b = 0;
     ASSERT_TRUE(pids >> a >> b);
-    EXPECT_FALSE(Running(a));
-    EXPECT_FALSE(Running(b)) << "the program's own child ends with it";
+    EXPECT_FALSE(vok_test::Running(a));
+    EXPECT_FALSE(vok_test::Running(b)) << "the program's own child ends with it";
 }
 
 TEST_F(Console, InterpreterMessagesAndStandardErrorFromAMenu) {
