@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vok_fuzz::BootOnce();
     vok_fuzz::StartRun();
-    vok_fuzz::WriteFile("VOK.FNT", data, size);
+    vok_fuzz::Hold("VOK.FNT", data, size);
     vok_fuzz::ArenaMark mark;
     if (LoadFontFile("VOK.FNT")) {
         // Every glyph slot lies inside the block: its first and its last byte can be

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vok_fuzz::StartRun();
     static std::vector<uint8_t> file;
     AsFile(data, size, file);
-    vok_fuzz::WriteFile("F.GIF", file.data(), file.size());
+    vok_fuzz::Hold("F.GIF", file.data(), file.size());
     vok_fuzz::ArenaMark mark;
     DisplayBackgroundImage("F.GIF");
     mark.Check();  // every block given back

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (; init_keys[num_keys].name; ++num_keys) kinds[num_keys] = init_keys[num_keys].kind;
     for (int i = 0; i < num_keys; ++i) init_keys[i].kind = kinds[i];
 
-    vok_fuzz::WriteFile("VOK.INI", data, size);
+    vok_fuzz::Hold("VOK.INI", data, size);
     vok_fuzz::ArenaMark mark;
     ReadInitFile("VOK.INI");
     for (int i = STATUS_PROG; i < NUM_STR; ++i) {

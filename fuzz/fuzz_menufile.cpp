@@ -9,13 +9,13 @@
 
 namespace {
 void WriteTree() {
-    vok_fuzz::WriteFile("SUB.MNU",
+    vok_fuzz::Hold("SUB.MNU",
                         "LABEL \"Sub\"\nSUBMENU \"back\", , , M.MNU\nSUBMENU \"deep\", S.HLP, , DEEP\\D.MNU\n"
                         "ENTRY \"run\", R.HLP, RF1.HLP\n  CALL X.EXE %A\n  IF %A \"y\"\n    DISPLAY Y.TXT\n  END\nEND\n");
-    vok_fuzz::WriteFile("DEEP/D.MNU",
+    vok_fuzz::Hold("DEEP/D.MNU",
                         "SUBMENU \"self\", , , ..\\DEEP\\D.MNU\nSUBMENU \"up\", , , SUB.MNU\n"
                         "SUBMENU \"empty\", , , EMPTY.MNU\nENTRY \"in\"\n  INPUT \"n\"; NUMBER, %N \"1\"\nEND\n");
-    vok_fuzz::WriteFile("EMPTY.MNU", "");
+    vok_fuzz::Hold("EMPTY.MNU", "");
 }
 }  // namespace
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WriteTree();
         tree = true;
     }
-    vok_fuzz::WriteFile("M.MNU", data, size);
+    vok_fuzz::Hold("M.MNU", data, size);
     vok_fuzz::ArenaMark mark;
     void* filler = nullptr;
     if (size >= 2 && data[0] == '#') {

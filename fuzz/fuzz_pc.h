@@ -1,6 +1,7 @@
 // The virtual PC for a fuzz target: brought up once, with a scratch folder as drive
 // D: holding the program directory; each input starts from an empty arena, and must
-// give back all the conventional memory it took.
+// give back all the conventional memory it took. The readers' files are held in
+// memory by the file view, so an input costs no host file calls.
 #pragma once
 #include <fcntl.h>
 #include <stdlib.h>
@@ -52,16 +53,29 @@ inline void BootOnce() {
     s.drives[3] = Scratch().string();
     pc::boot_core();
     pc::dosfs::select_drive(3);
+    pc::dosfs::hold_only(true);
     static char exe_path[] = "D:";
     vok_str[EXE_PATH] = exe_path;
     // The readers' messages would drown the fuzzer's own output.
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    static char out_buffer[1 << 16];
+    std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 }
 
 // Each input starts from an empty arena, whatever the one before left in it.
 inline void StartRun() { pc::mem::release_all(); }
 
-// Replaces a file below the scratch folder; its folder must exist.
+// Holds a file of drive D: in memory ("SUB/M.MNU"), in place of what it held before.
+inline void Hold(const std::string& rel, const uint8_t* data, size_t size) {
+    pc::dosfs::hold(("D:\\" + rel).c_str(), data, size);
+}
+
+inline void Hold(const std::string& rel, const std::string& text) {
+    Hold(rel, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// Replaces a host file below the scratch folder, for a reader that reads host files;
+// its folder must exist.
 inline void WriteFile(const std::string& rel, const uint8_t* data, size_t size) {
     std::string p = (Scratch() / rel).string();
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

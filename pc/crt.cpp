@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/dosfs.h"
 
@@ -74,6 +78,77 @@ int open_flags(const std::string& m) {
     default: return -1;
     }
 }
+
+// A held file read as a stream or through a handle: its bytes and the read position.
+// The bytes are shared, so holding the file anew does not pull them from a reader.
+struct HeldFile {
+    std::shared_ptr<const std::string> bytes;
+    size_t pos = 0;
+    bool text = false;  // a text stream: each CR right before a LF is dropped
+};
+
+size_t read_held(HeldFile& f, void* buffer, size_t count) {
+    const std::string& b = *f.bytes;
+    auto* out = static_cast<char*>(buffer);
+    if (!f.text) {
+        size_t n = std::min(count, b.size() - f.pos);
+        std::memcpy(out, b.data() + f.pos, n);
+        f.pos += n;
+        return n;
+    }
+    size_t n = 0;
+    for (; n < count && f.pos < b.size(); ++f.pos) {
+        if (b[f.pos] == '\r' && f.pos + 1 < b.size() && b[f.pos + 1] == '\n') continue;
+        out[n++] = b[f.pos];
+    }
+    return n;
+}
+
+ssize_t held_read(void* cookie, char* buf, size_t size) {
+    return static_cast<ssize_t>(read_held(*static_cast<HeldFile*>(cookie), buf, size));
+}
+
+int held_seek(void* cookie, off64_t* pos, int whence) {
+    auto* f = static_cast<HeldFile*>(cookie);
+    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(f->pos)
+                                                                : static_cast<off64_t>(f->bytes->size());
+    off64_t to = base + *pos;
+    if (to < 0) return -1;
+    f->pos = std::min(static_cast<size_t>(to), f->bytes->size());
+    *pos = static_cast<off64_t>(f->pos);
+    return 0;
+}
+
+int held_close(void* cookie) {
+    delete static_cast<HeldFile*>(cookie);
+    return 0;
+}
+
+FILE* open_held(std::shared_ptr<const std::string> bytes, bool text) {
+    auto* f = new HeldFile{std::move(bytes), 0, text};
+    cookie_io_functions_t io{held_read, nullptr, held_seek, held_close};
+    FILE* s = fopencookie(f, "r", io);
+    if (!s) delete f;
+    return s;
+}
+
+// Handles of held files lie far above any host descriptor.
+constexpr int HELD_HANDLE_BASE = INT_MAX / 2;
+std::vector<HeldFile> held_handles;
+
+int open_held_handle(std::shared_ptr<const std::string> bytes) {
+    size_t i = 0;
+    while (i < held_handles.size() && held_handles[i].bytes) ++i;
+    if (i == held_handles.size()) held_handles.emplace_back();
+    held_handles[i] = HeldFile{std::move(bytes)};
+    return HELD_HANDLE_BASE + static_cast<int>(i);
+}
+
+HeldFile* held_handle(int handle) {
+    if (handle < HELD_HANDLE_BASE) return nullptr;
+    size_t i = static_cast<size_t>(handle - HELD_HANDLE_BASE);
+    return i < held_handles.size() && held_handles[i].bytes ? &held_handles[i] : nullptr;
+}
 }  // namespace
 
 FILE* fopen(const char* path, const char* mode) {
@@ -83,19 +158,20 @@ FILE* fopen(const char* path, const char* mode) {
     for (const char* c = mode; *c; ++c)
         if (*c != 't' && *c != 'b') m += *c;
     int flags = open_flags(m);
+    if (flags < 0) return nullptr;
+    if (auto bytes = pc::dosfs::held(path)) {
+        if (m != "r") {
+            errno = EACCES;
+            return nullptr;
+        }
+        return open_held(std::move(bytes), !binary);
+    }
     std::string h;
-    int fd = flags < 0 ? -1 : pc::dosfs::open_file(path, flags, h);
+    int fd = pc::dosfs::open_file(path, flags, h);
     if (fd < 0) return nullptr;
-    if (binary || m != "r") {
-        FILE* f = fdopen(fd, (m + "b").c_str());
-        if (!f) ::close(fd);
-        return f;
-    }
-    FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        ::close(fd);
-        return nullptr;
-    }
+    FILE* f = fdopen(fd, (m + "b").c_str());
+    if (!f) ::close(fd);
+    if (!f || binary || m != "r") return f;
     auto* t = new TextReader{f};
     cookie_io_functions_t io{text_read, nullptr, text_seek, text_close};
     FILE* s = fopencookie(t, "r", io);
@@ -109,10 +185,12 @@ FILE* fopen(const char* path, const char* mode) {
 int open(const char* path, int oflag) {
     std::string h;
     if (!path || (oflag & ~O_BINARY) != O_RDONLY) return -1;
+    if (auto bytes = pc::dosfs::held(path)) return open_held_handle(std::move(bytes));
     return pc::dosfs::open_file(path, O_RDONLY, h);
 }
 
 int read(int handle, void* buffer, unsigned count) {
+    if (HeldFile* held = held_handle(handle)) return static_cast<int>(read_held(*held, buffer, count));
     unsigned done = 0;
     while (done < count) {
         ssize_t r = ::read(handle, static_cast<char*>(buffer) + done, count - done);
@@ -124,7 +202,13 @@ int read(int handle, void* buffer, unsigned count) {
     return static_cast<int>(done);
 }
 
-int close(int handle) { return ::close(handle); }
+int close(int handle) {
+    if (HeldFile* held = held_handle(handle)) {
+        held->bytes.reset();
+        return 0;
+    }
+    return ::close(handle);
+}
 
 int chdir(const char* path) { return pc::dosfs::change_directory(path) ? 0 : -1; }
 
@@ -144,6 +228,7 @@ void _dos_setdrive(unsigned drive, unsigned* drives) {
 int access(const char* path, int mode) {
     std::string h;
     if (!path || !host(path, h)) return -1;
+    if (pc::dosfs::held(path)) return 0;
     return ::access(h.c_str(), mode == 0 ? F_OK : mode) == 0 ? 0 : -1;
 }
 

@@ -2,6 +2,8 @@
 // directory per drive, DOS paths resolved on the host with case-insensitive matching.
 #pragma once
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace pc::dosfs {
@@ -27,6 +29,19 @@ bool is_nul(const char* dos_path);
 // device node is refused like a missing file (-1, errno ENOENT), and the call never
 // waits for one to open.
 int open_file(const char* dos_path, int flags, std::string& host);
+
+// Files held in memory in front of the host folders: a DOS path that names one opens
+// it for reading whatever the host has there, and it cannot be written. For callers
+// that replace a file's contents thousands of times a second (the fuzz targets), where
+// the host's file calls would be most of the cost. The path is resolved as any other
+// (drive, current directory, . and .., any case); `reset` forgets every held file.
+void hold(const char* dos_path, const void* bytes, size_t size);
+// The bytes held for a DOS path; null when it names no held file. An open file keeps
+// its bytes even when they are held anew.
+std::shared_ptr<const std::string> held(const char* dos_path);
+// With `only` set the held files and NUL are all there is to open: any other name is
+// missing at once, without a host call.
+void hold_only(bool only);
 
 // The entry of host `folder` called `name` without regard to case: the exact name when
 // it exists, else the first match; empty when there is none.

@@ -1,5 +1,6 @@
 #include "tools/fontfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -67,11 +68,20 @@ bool MakeVokFont(const BitmapFont& font, bool positional, VokFont& out, std::str
             std::memcpy(dst, rows.data(), slot);
             continue;
         }
+        // Otherwise each row's w bits follow the last row's, eight at a time: a byte of
+        // the row lands across at most two bytes of the slot.
         size_t bit = 0;
         for (int y = 0; y < h; ++y) {
             const uint8_t* row = rows.data() + size_t(y) * row_bytes;
-            for (int x = 0; x < w; ++x, ++bit)
-                if ((row[x / 8] >> (7 - x % 8)) & 1) dst[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+            for (int x = 0; x < w; x += 8) {
+                const int n = std::min(8, w - x);
+                const uint8_t b = uint8_t(row[x / 8] & (0xFF << (8 - n)));
+                const size_t at = bit / 8;
+                const int shift = int(bit % 8);
+                dst[at] |= uint8_t(b >> shift);
+                if (shift + n > 8) dst[at + 1] |= uint8_t(b << (8 - shift));
+                bit += size_t(n);
+            }
         }
     }
     return true;

@@ -83,12 +83,24 @@ int16_t ColorDistance(const uint8_t* entry, const ColorSpec* color) {
     return static_cast<int16_t>(dr * dr + dg * dg + db * db);
 }
 
+bool SameDacColor(const ColorSpec& a, const ColorSpec& b) {
+    return a.red >> 2 == b.red >> 2 && a.green >> 2 == b.green >> 2 && a.blue >> 2 == b.blue >> 2;
+}
+
 // Gives every configured colour the nearest palette entry, the lowest one on a tie.
 void MatchColorsToPalette() {
     uint8_t* lut = static_cast<uint8_t*>(AllocMem(static_cast<uint32_t>(COLOR_TABLE_SIZE)));
     if (!lut) return;
     RdLutBuf(0, 256, lut);
     for (int k = 0; k < NUM_RGB; ++k) {
+        // A colour configured before gets the same entry without a search: the
+        // distance looks at nothing but the three 6-bit values.
+        int same = 0;
+        while (same < k && !SameDacColor(vok_rgb[same], vok_rgb[k])) ++same;
+        if (same < k) {
+            vok_rgb[k].lut_index = vok_rgb[same].lut_index;
+            continue;
+        }
         int16_t best = 0x7FFF;
         for (int i = 0; i < 256; ++i) {
             int16_t d = ColorDistance(lut + 3 * i, &vok_rgb[k]);

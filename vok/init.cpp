@@ -58,7 +58,10 @@ int16_t ReadInitFile(const char* name) {
     }
     while (std::fgets(io_buffer, IO_BUFFER_SIZE, file)) {
         for (InitKey* key = init_keys; key->name; ++key) {
-            if (key->kind == KEY_READ || std::strncmp(io_buffer, key->name, std::strlen(key->name)) != 0) continue;
+            // The first letters first: most keys differ there, and a line meets every key.
+            if (key->kind == KEY_READ || io_buffer[0] != key->name[0] ||
+                std::strncmp(io_buffer, key->name, std::strlen(key->name)) != 0)
+                continue;
             switch (key->kind) {
                 case KEY_WORD:
                     *static_cast<char**>(key->target) = CopyStringArg(io_buffer, 2);

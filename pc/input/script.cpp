@@ -9,14 +9,27 @@ namespace pc::input {
 namespace {
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-std::vector<std::string_view> words(std::string_view s) {
-    std::vector<std::string_view> w;
+// The words of a line: every happening takes at most two arguments, so the first three
+// are kept and the rest only counted; a script is read a line at a time, with nothing
+// to allocate for each.
+struct Words {
+    std::string_view w[3];
+    size_t count = 0;
+    std::string_view operator[](size_t i) const { return w[i]; }
+    size_t size() const { return count; }
+};
+
+Words words(std::string_view s) {
+    Words w;
     size_t i = 0;
     while (i < s.size()) {
         while (i < s.size() && blank(s[i])) ++i;
         size_t start = i;
         while (i < s.size() && !blank(s[i])) ++i;
-        if (i > start) w.push_back(s.substr(start, i - start));
+        if (i > start) {
+            if (w.count < 3) w.w[w.count] = s.substr(start, i - start);
+            ++w.count;
+        }
     }
     return w;
 }
@@ -41,7 +54,7 @@ int button_bit(std::string_view w) {
 
 // Reads one line that is not blank or a comment; false with the reason in `why`.
 bool read_line(std::string_view line, int n, std::vector<Happening>& out, std::string& why) {
-    std::vector<std::string_view> w = words(line);
+    const Words w = words(line);
     std::string_view kw = w[0];
     auto args = [&](size_t count) {
         if (w.size() == count + 1) return true;

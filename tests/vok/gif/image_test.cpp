@@ -463,6 +463,7 @@ TEST_F(GifScreen, ConfiguredColoursTakeTheNearestEntryLowestOnATie) {
         {{200, 40, 47, 0}, 250, "still 11 after the shift"},
         {{200, 40, 48, 0}, 251, "exactly 251"},
         {{250, 0, 250, 0}, 0, "the far colour itself: entry 0 has it"},
+        {{9, 10, 11, 0}, 20, "the 6 bits of an earlier colour, 2, 2, 2: its entry"},
     };
     for (size_t k = 0; k < std::size(cases); ++k) vok_rgb[k] = cases[k].colour;
     GifPicture p = Picture(64, 64);
