@@ -25,12 +25,46 @@
 
 namespace pc::mem {
 namespace {
+// The block list's nodes are kept for reuse once dropped: the arena makes and drops
+// one for every block, and the host allocator's work for them, checked by the
+// sanitizers, was most of what a DOS allocation cost. They stay for the process.
+template <typename T>
+struct Recycling {
+    using value_type = T;
+    Recycling() = default;
+    template <typename U>
+    Recycling(const Recycling<U>&) {}
+    union Slot {
+        Slot* next;
+        alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    static Slot*& spare() {
+        static Slot* head = nullptr;
+        return head;
+    }
+    T* allocate(size_t n) {
+        if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+        Slot* s = spare();
+        if (!s) return reinterpret_cast<T*>(new Slot);
+        spare() = s->next;
+        return reinterpret_cast<T*>(s);
+    }
+    void deallocate(T* p, size_t n) {
+        if (n != 1) return ::operator delete(p);
+        Slot* s = reinterpret_cast<Slot*>(p);
+        s->next = spare();
+        spare() = s;
+    }
+    template <typename U>
+    bool operator==(const Recycling<U>&) const { return true; }
+};
+
 struct Arena {
     uint8_t* bytes = nullptr;
     uint32_t paragraphs = 0;
     // Blocks handed out: start segment -> size in paragraphs. Free memory is every gap
     // between them, so freeing merges neighbours by itself.
-    std::map<uint32_t, uint32_t> blocks;
+    std::map<uint32_t, uint32_t, std::less<uint32_t>, Recycling<std::pair<const uint32_t, uint32_t>>> blocks;
     uint32_t calls48 = 0;
     // No paragraph below `low` is free, so first fit starts looking there; and the
     // largest gap, once counted, holds until the blocks change. A big menu tree makes
