@@ -2,6 +2,10 @@
 # Fuzzing at depth: every fuzz target for SECONDS, JOBS of them at a time (one core
 # each), each starting from its committed seeds and from what it grew before.
 #   scripts/fuzz.sh SECONDS [JOBS]     run, then print executions, coverage, findings
+#   scripts/fuzz.sh --executions N [JOBS]
+#                                      a long run: one target after another, each in JOBS
+#                                      processes (libFuzzer's fork mode) until it has made
+#                                      N executions, then the same table
 #   scripts/fuzz.sh --minimise         add to fuzz/corpus/ what the grown corpora reach beyond it
 # The grown corpora, the logs and whatever a target finds are kept outside the tree, in
 # $VOK_FUZZ_HOME (default ~/.cache/vok-fuzz): <target>/corpus, <target>/log,
@@ -12,11 +16,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 home=${VOK_FUZZ_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/vok-fuzz}
 build=${VOK_FUZZ_BUILD:-$root/build/fuzz}
 
-usage() { echo "usage: scripts/fuzz.sh SECONDS [JOBS] | --minimise" >&2; exit 2; }
+usage() { echo "usage: scripts/fuzz.sh SECONDS [JOBS] | --executions N [JOBS] | --minimise" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 minimise=0
+until_executions=0
 if [ "$1" = --minimise ]; then
   minimise=1
+elif [ "$1" = --executions ]; then
+  [ $# -ge 2 ] || usage
+  until_executions=$2
+  jobs=${3:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
+  [[ "$until_executions" =~ ^[1-9][0-9]*$ && "$jobs" =~ ^[1-9][0-9]*$ ]] || usage
 else
   seconds=$1
   jobs=${2:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
@@ -74,14 +84,47 @@ run_one() {
   rm -rf "$work"
 }
 
-echo "fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time; corpora in $home"
-running=0
-for name in "${targets[@]}"; do
-  run_one "$name" &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
-done
-wait
+# The executions a fork-mode log reports so far ("#12345: cov: ...").
+executions_in() { { grep -aoE '^#[0-9]+:' "$1" 2>/dev/null || true; } | tail -n1 | tr -d '#:'; }
+
+# One target in fork mode until it has made $until_executions executions: its status
+# lines are watched, and it is stopped as soon as they pass the mark.
+run_long() {
+  local name=$1 dir="$home/$1"
+  mkdir -p "$dir/corpus" "$dir/findings"
+  local seeds; seeds=$(seeds_of "$name")
+  local from=("$dir/corpus")
+  [ -d "$seeds" ] && from+=("$seeds")
+  local work; work=$(mktemp -d)
+  local opts; read -ra opts <<<"$(options_of "$name")"
+  # In a process group of its own, so that stopping it stops the processes it forked.
+  (cd "$work" && exec setsid "$build/fuzz/$name" "${opts[@]}" -fork="$jobs" -print_final_stats=1 \
+      -artifact_prefix="$dir/findings/" "${from[@]}") >"$dir/log" 2>&1 &
+  local pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 2
+    local n; n=$(executions_in "$dir/log")
+    if [ "${n:-0}" -ge "$until_executions" ]; then kill -TERM -- "-$pid" 2>/dev/null || true; break; fi
+  done
+  wait "$pid" 2>/dev/null || true
+  rm -rf "$work"
+  echo "$name: $(executions_in "$dir/log") executions"
+}
+
+if [ "$until_executions" -gt 0 ]; then
+  echo "a long run of ${#targets[@]} targets, one after another, each in $jobs processes until" \
+    "$until_executions executions; corpora in $home"
+  for name in "${targets[@]}"; do run_long "$name"; done
+else
+  echo "fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time; corpora in $home"
+  running=0
+  for name in "${targets[@]}"; do
+    run_one "$name" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
+  done
+  wait
+fi
 
 status=0
 printf '%-20s %12s %8s %6s %7s %8s %9s\n' target executions exec/s cov features corpus findings
@@ -89,10 +132,16 @@ for name in "${targets[@]}"; do
   log="$home/$name/log"
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n1)
-  last=$(grep -aE '^#[0-9]+' "$log" | tail -n1 || true)
-  # A run cut short has no final figures: its last status line has them.
-  [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$last")
-  [ -n "$rate" ] || rate=$(sed -n 's/.* exec\/s: \([0-9]*\).*/\1/p' <<<"$last")
+  # A fork-mode run's own status lines are "#N: ..."; its processes' lines may follow.
+  last=$(grep -aE '^#[0-9]+:' "$log" | tail -n1 || true)
+  [ -n "$last" ] || last=$(grep -aE '^#[0-9]+' "$log" | tail -n1 || true)
+  # A run cut short has no final figures, and a fork-mode run's are those of its first
+  # process only: then the last status line has them ("exec/s N" there is per process).
+  line_execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$last")
+  if [ -z "$execs" ] || [ "${execs:-0}" -lt "${line_execs:-0}" ]; then
+    execs=$line_execs
+    rate=$(sed -n 's/.* exec\/s:\{0,1\} \([0-9]*\).*/\1/p' <<<"$last")
+  fi
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
   corpus=$(find "$home/$name/corpus" -type f | wc -l)
