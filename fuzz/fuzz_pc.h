@@ -28,8 +28,9 @@ inline std::filesystem::path& Scratch() {
 
 inline void RemoveScratch() { std::filesystem::remove_all(Scratch()); }
 
-// A scratch folder in memory where the host has one: each input is written as a file,
-// and on a disk file system replacing a file's contents costs far more than reading it.
+// A scratch folder in memory where the host has one: the checker's inputs are written
+// there as host files, and on a disk file system replacing a file's contents costs far
+// more than reading it.
 inline std::filesystem::path MakeScratch(const char* name) {
     std::string parent = "/tmp";
     for (const char* d : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))})
