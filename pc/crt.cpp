@@ -84,23 +84,12 @@ int open_flags(const std::string& m) {
 struct HeldFile {
     std::shared_ptr<const std::string> bytes;
     size_t pos = 0;
-    bool text = false;  // a text stream: each CR right before a LF is dropped
 };
 
 size_t read_held(HeldFile& f, void* buffer, size_t count) {
-    const std::string& b = *f.bytes;
-    auto* out = static_cast<char*>(buffer);
-    if (!f.text) {
-        size_t n = std::min(count, b.size() - f.pos);
-        std::memcpy(out, b.data() + f.pos, n);
-        f.pos += n;
-        return n;
-    }
-    size_t n = 0;
-    for (; n < count && f.pos < b.size(); ++f.pos) {
-        if (b[f.pos] == '\r' && f.pos + 1 < b.size() && b[f.pos + 1] == '\n') continue;
-        out[n++] = b[f.pos];
-    }
+    size_t n = std::min(count, f.bytes->size() - f.pos);
+    std::memcpy(buffer, f.bytes->data() + f.pos, n);
+    f.pos += n;
     return n;
 }
 
@@ -124,8 +113,8 @@ int held_close(void* cookie) {
     return 0;
 }
 
-FILE* open_held(std::shared_ptr<const std::string> bytes, bool text) {
-    auto* f = new HeldFile{std::move(bytes), 0, text};
+FILE* open_held(std::shared_ptr<const std::string> bytes) {
+    auto* f = new HeldFile{std::move(bytes)};
     cookie_io_functions_t io{held_read, nullptr, held_seek, held_close};
     FILE* s = fopencookie(f, "r", io);
     if (!s) delete f;
@@ -159,18 +148,20 @@ FILE* fopen(const char* path, const char* mode) {
         if (*c != 't' && *c != 'b') m += *c;
     int flags = open_flags(m);
     if (flags < 0) return nullptr;
+    FILE* f = nullptr;
     if (auto bytes = pc::dosfs::held(path)) {
         if (m != "r") {
             errno = EACCES;
             return nullptr;
         }
-        return open_held(std::move(bytes), !binary);
+        f = open_held(std::move(bytes));
+    } else {
+        std::string h;
+        int fd = pc::dosfs::open_file(path, flags, h);
+        if (fd < 0) return nullptr;
+        f = fdopen(fd, (m + "b").c_str());
+        if (!f) ::close(fd);
     }
-    std::string h;
-    int fd = pc::dosfs::open_file(path, flags, h);
-    if (fd < 0) return nullptr;
-    FILE* f = fdopen(fd, (m + "b").c_str());
-    if (!f) ::close(fd);
     if (!f || binary || m != "r") return f;
     auto* t = new TextReader{f};
     cookie_io_functions_t io{text_read, nullptr, text_seek, text_close};
@@ -227,8 +218,8 @@ void _dos_setdrive(unsigned drive, unsigned* drives) {
 
 int access(const char* path, int mode) {
     std::string h;
+    if (path && pc::dosfs::held(path)) return 0;
     if (!path || !host(path, h)) return -1;
-    if (pc::dosfs::held(path)) return 0;
     return ::access(h.c_str(), mode == 0 ? F_OK : mode) == 0 ? 0 : -1;
 }
 

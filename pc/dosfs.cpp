@@ -110,40 +110,17 @@ std::string host_of(int drive, const std::vector<std::string>& parts) {
 }  // namespace
 
 namespace {
-// Adds one component to a held file's key, upper-cased, applying . and .. as parse does.
-void add_component(std::string& key, const char* c, size_t n) {
-    if (n == 1 && c[0] == '.') return;
-    if (n == 2 && c[0] == '.' && c[1] == '.') {
-        size_t last = key.rfind('\\');
-        if (last != std::string::npos && last >= 2) key.resize(last);
-        return;
-    }
-    key += '\\';
-    for (size_t i = 0; i < n; ++i) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c[i])));
-}
-
-// The key of a held file, "D:\SUB\M.MNU": the path resolved as parse resolves it, built
-// in one string, since it is asked for at every open.
+// The key of a held file: the path resolved as any other, its drive and components
+// upper-cased, as "D:\SUB\M.MNU".
 bool held_key(const char* dos_path, std::string& key) {
-    if (!dos_path || !*dos_path || is_nul(dos_path)) return false;
-    const char* p = dos_path;
-    int drive = state.current;
-    if (p[0] && p[1] == ':') {
-        unsigned char l = static_cast<unsigned char>(p[0]);
-        if (!std::isalpha(l)) return false;
-        drive = std::toupper(l) - 'A';
-        p += 2;
-    }
-    if (drive < 0 || drive >= 26 || state.drives[drive].empty()) return false;
+    int drive;
+    std::vector<std::string> parts;
+    if (is_nul(dos_path) || !parse(dos_path, drive, parts)) return false;
     key.assign(1, static_cast<char>('A' + drive));
     key += ':';
-    if (!is_sep(*p))
-        for (const auto& c : state.cwd[drive]) add_component(key, c.data(), c.size());
-    while (*p) {
-        while (is_sep(*p)) ++p;
-        const char* start = p;
-        while (*p && !is_sep(*p)) ++p;
-        if (p > start) add_component(key, start, static_cast<size_t>(p - start));
+    for (const auto& part : parts) {
+        key += '\\';
+        for (char c : part) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return true;
 }
@@ -157,7 +134,7 @@ void hold(const char* dos_path, const void* bytes, size_t size) {
 
 std::shared_ptr<const std::string> held(const char* dos_path) {
     if (state.held.empty()) return nullptr;  // the shell's own case: nothing is held
-    static std::string key;  // keeps its room from one open to the next
+    std::string key;
     if (!held_key(dos_path, key)) return nullptr;
     auto it = state.held.find(key);
     return it == state.held.end() ? nullptr : it->second;

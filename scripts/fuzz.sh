@@ -70,15 +70,22 @@ if [ "$minimise" = 1 ]; then
   exit 0
 fi
 
-run_one() {
-  local name=$1 dir="$home/$1"
+# What a run of target $1 needs, set in the caller's locals: its folder in $home
+# ($dir, made), the corpora it starts from ($from), its own options ($opts) and a
+# folder of its own to work in ($work: some targets write scratch files beside them).
+prepare_run() {
+  dir="$home/$1"
   mkdir -p "$dir/corpus" "$dir/findings"
-  local seeds; seeds=$(seeds_of "$name")
-  local from=("$dir/corpus")
+  from=("$dir/corpus")
+  local seeds; seeds=$(seeds_of "$1")
   [ -d "$seeds" ] && from+=("$seeds")
-  # Each target works in a folder of its own: some write scratch files beside them.
-  local work; work=$(mktemp -d)
-  local opts; read -ra opts <<<"$(options_of "$name")"
+  read -ra opts <<<"$(options_of "$1")"
+  work=$(mktemp -d)
+}
+
+run_one() {
+  local name=$1 dir from opts work
+  prepare_run "$name"
   (cd "$work" && exec "$build/fuzz/$name" "${opts[@]}" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$dir/findings/" "${from[@]}") >"$dir/log" 2>&1 || true
   rm -rf "$work"
@@ -90,13 +97,8 @@ executions_in() { { grep -aoE '^#[0-9]+:' "$1" 2>/dev/null || true; } | tail -n1
 # One target in fork mode until it has made $until_executions executions: its status
 # lines are watched, and it is stopped as soon as they pass the mark.
 run_long() {
-  local name=$1 dir="$home/$1"
-  mkdir -p "$dir/corpus" "$dir/findings"
-  local seeds; seeds=$(seeds_of "$name")
-  local from=("$dir/corpus")
-  [ -d "$seeds" ] && from+=("$seeds")
-  local work; work=$(mktemp -d)
-  local opts; read -ra opts <<<"$(options_of "$name")"
+  local name=$1 dir from opts work
+  prepare_run "$name"
   # In a process group of its own, so that stopping it stops the processes it forked.
   (cd "$work" && exec setsid "$build/fuzz/$name" "${opts[@]}" -fork="$jobs" -print_final_stats=1 \
       -artifact_prefix="$dir/findings/" "${from[@]}") >"$dir/log" 2>&1 &

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/times_reporter.h"
 #include "tests/support/giflib.h"
 #include "vok/decoder.h"
 
@@ -81,18 +81,6 @@ BENCHMARK_CAPTURE(Giflib, photo, Photo);
 BENCHMARK_CAPTURE(Ours, flat, Flat);
 BENCHMARK_CAPTURE(Giflib, flat, Flat);
 
-// Keeps each run's time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int16_t get_byte() {
@@ -109,7 +97,7 @@ int16_t out_line(uint8_t* pixels, int16_t count) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vok_bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* pic : {"photo", "flat"}) {
         auto ours = reporter.times.find(std::string("Ours/") + pic);

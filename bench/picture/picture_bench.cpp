@@ -7,10 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/times_reporter.h"
 #include "pc/board/board.h"
 #include "pc/boot.h"
 #include "pc/dosfs.h"
@@ -67,22 +67,12 @@ void Show(benchmark::State& state, const char* name) {
 BENCHMARK_CAPTURE(Show, photo, "PHOTO.GIF")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Show, bomb, "BOMB.GIF")->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     SetUpBoard();
-    RatioReporter reporter;
+    vok_bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto photo = reporter.times.find("Show/photo"), bomb = reporter.times.find("Show/bomb");
     if (photo != reporter.times.end() && bomb != reporter.times.end())

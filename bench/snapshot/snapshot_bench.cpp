@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/times_reporter.h"
 #include "pc/board/board.h"
 #include "pc/boot.h"
 #include "pc/dosfs.h"
@@ -44,24 +45,16 @@ void Snap(benchmark::State& state) {
 }
 BENCHMARK(Snap)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    double ms = -1;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) ms = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     SetUpScreen();
-    TimeReporter reporter;
+    vok_bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.ms >= 0) std::printf("one snap: %.2f ms (aim: at most 3 ms)\n", reporter.ms);
+    // The one benchmark, whatever the name its time options give it.
+    if (!reporter.times.empty())
+        std::printf("one snap: %.2f ms (aim: at most 3 ms)\n", reporter.times.begin()->second);
     std::remove(out_path.c_str());
     benchmark::Shutdown();
     return 0;

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/times_reporter.h"
 #include "pc/board/board.h"
 #include "pc/boot.h"
 #include "pc/devices.h"
@@ -77,15 +77,6 @@ BENCHMARK(BM_memcpy_to_screen);
 BENCHMARK(BM_RepFRect);
 BENCHMARK(BM_memset_screen);
 
-// Keeps each run's time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,7 +88,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vok_bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* pairs[][2] = {
         {"BM_RdRect", "BM_memcpy_from_screen"},
@@ -105,8 +96,8 @@ int main(int argc, char** argv) {
         {"BM_RepFRect", "BM_memset_screen"},
     };
     for (auto& p : pairs) {
-        auto a = reporter.ns.find(p[0]), b = reporter.ns.find(p[1]);
-        if (a == reporter.ns.end() || b == reporter.ns.end() || b->second <= 0) continue;
+        auto a = reporter.times.find(p[0]), b = reporter.times.find(p[1]);
+        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
         std::printf("%-12s %.2fx %s (aim: within 1.5x)\n", p[0], a->second / b->second, p[1]);
     }
     benchmark::Shutdown();

@@ -158,29 +158,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrawBoxTest, NoMemoryForTheFirstStripDrawsNothing) {
     FillRandom(5);
     std::vector<uint8_t> before = Memory();
-    std::vector<void*> hog;
-    for (uint32_t size = 65536; size >= 16;)
-        if (void* p = AllocMem(size))
-            hog.push_back(p);
-        else
-            size /= 2;
+    std::vector<void*> hog = TakeAllMemory();
 
     Position pos{32, 10};
     EXPECT_EQ(DrawBox(&pos, 20, 5), nullptr);
     EXPECT_EQ(Changed(before), -1);
-    for (void* p : hog) FreeMem(p);
+    FreeBlocks(hog);
 }
 
 TEST_F(DrawBoxTest, NoMemoryForALaterStripKeepsWhatWasSaved) {
     // Leave one hole big enough for the first strip of 615 x 106 and its record only.
-    std::vector<void*> hog;
     void* hole = AllocMem(uint32_t{65536});
     ASSERT_NE(hole, nullptr);
-    for (uint32_t size = 65536; size >= 16;)
-        if (void* p = AllocMem(size))
-            hog.push_back(p);
-        else
-            size /= 2;
+    std::vector<void*> hog = TakeAllMemory();
     FreeMem(hole);
 
     FillRandom(6);
@@ -196,7 +186,7 @@ TEST_F(DrawBoxTest, NoMemoryForALaterStripKeepsWhatWasSaved) {
         for (int x = 2; x < 617; ++x) ASSERT_EQ(Px(x, y), before[y * 640 + x]);
     EXPECT_EQ(Px(300, 300), BACK);  // rows that were not saved stay as drawn
     FreeSaveRectList(saved);
-    for (void* p : hog) FreeMem(p);
+    FreeBlocks(hog);
 }
 
 TEST_F(DrawBoxTest, WindowsThatCannotBePlacedAreNotDrawn) {

@@ -252,12 +252,7 @@ TEST_F(EdgeTest, WithoutMemoryTheTextsAreDrawnWithoutTheWindow) {
     vok_pos[BOARD_STATUS_POS] = {1, 3};
     vok_pos[QUERY_POS] = {1, 20};
     Fill(FILL);
-    std::vector<void*> hog;
-    for (uint32_t size = 65536; size >= 16;)
-        if (void* p = AllocMem(size))
-            hog.push_back(p);
-        else
-            size /= 2;
+    std::vector<void*> hog = TakeAllMemory();
 
     ToggleBoardStatusWin();
     EXPECT_EQ(Px(1 * 8 - 6, 3 * 16 - 6), FILL) << "no frame";
@@ -271,7 +266,7 @@ TEST_F(EdgeTest, WithoutMemoryTheTextsAreDrawnWithoutTheWindow) {
     EXPECT_EQ(Px(1 * 8 - 6, 19 * 16 - 6), FILL) << "no frame";
     ExpectCell(2, 19, 'G', ACTIVE, FILL);
     ExpectCell(2, 20, 'x', ACTIVE, FILL);
-    for (void* p : hog) FreeMem(p);
+    FreeBlocks(hog);
 }
 
 }  // namespace

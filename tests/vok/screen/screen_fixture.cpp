@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dos/alloc.h"
 #include "vokvga/vga.h"
 
 namespace vok_test {
@@ -26,6 +27,20 @@ void ScreenFixture::TearDown() {
     char_width = 8;
     char_height = 16;
     BoardFixture::TearDown();
+}
+
+std::vector<void*> ScreenFixture::TakeAllMemory() {
+    std::vector<void*> blocks;
+    for (uint32_t size = 65536; size >= 16;)
+        if (void* p = AllocMem(size))
+            blocks.push_back(p);
+        else
+            size /= 2;
+    return blocks;
+}
+
+void ScreenFixture::FreeBlocks(const std::vector<void*>& blocks) {
+    for (void* p : blocks) FreeMem(p);
 }
 
 void ScreenFixture::LoadFont(int16_t cw, int16_t ch, const std::function<bool(int, int)>& bit) {

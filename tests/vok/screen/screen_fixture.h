@@ -45,6 +45,11 @@ protected:
     // never shown.
     long ScreenChanged(const std::vector<uint8_t>& before) const;
 
+    // Takes all the conventional memory there is, in blocks from 64 KiB down to 16
+    // bytes, and gives the blocks taken.
+    static std::vector<void*> TakeAllMemory();
+    static void FreeBlocks(const std::vector<void*>& blocks);
+
     // Every pixel of the cell (col, row) shows the glyph of code c: set bits fg,
     // clear bits bg.
     void ExpectCell(int col, int row, unsigned char c, uint8_t fg, uint8_t bg) const;
