@@ -1,6 +1,6 @@
 // One `snap` of a 640x480 screen holding the demo's background picture: the frame
-// taken from the board, then written as an 8-bit indexed PNG. The aim is at most 3 ms.
-// The file is compressed on several threads: the CPU time is the whole process's.
+// taken from the board, then written as an 8-bit indexed PNG. The aim is at most 1 ms of
+// CPU time, the whole process's (so that work handed to other threads counts too).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // The one benchmark, whatever the name its time options give it.
     if (!reporter.times.empty())
-        std::printf("one snap: %.2f ms (aim: at most 3 ms)\n", reporter.times.begin()->second);
+        std::printf("one snap: %.2f ms wall, %.2f ms CPU (aim: at most 1 ms of CPU)\n", reporter.times.begin()->second,
+                    reporter.cpu_times.begin()->second);
     std::remove(out_path.c_str());
     benchmark::Shutdown();
     return 0;
