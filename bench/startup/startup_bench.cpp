@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
 
     std::printf("start-up phases, medians of %d rounds (ms)\n", rounds);
     for (const std::string& phase : phases) std::printf("  %-46s %7.2f\n", phase.c_str(), Median(costs[phase]) * 1e3);
-    std::printf("start-up / giflib-only: %.2f (median of the rounds' ratios; goal <= 2.0)\n", Median(ratios));
+    std::printf("start-up / giflib-only: %.2f (median of the rounds' ratios; goal <= 1.5)\n", Median(ratios));
     std::printf("startup_ratio %.2f\n", Median(ratios));
     return 0;
 }
