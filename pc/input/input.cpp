@@ -40,15 +40,6 @@ OpenEventFile play_opener = nullptr;
     std::exit(2);
 }
 
-// The DOS path of a host file named by a setting, refusing one on no mapped drive.
-std::string dos_path_of(const char* variable, const std::string& host) {
-    std::string dos;
-    std::filesystem::path p = std::filesystem::absolute(host).lexically_normal();
-    if (!dosfs::to_dos(p.string(), dos))
-        refuse(std::string("bad setting ") + variable + "='" + host + "': the file lies on no mapped drive");
-    return dos;
-}
-
 // A file named by a setting is read only when it is a regular file (also through a
 // symbolic link): a FIFO with no writer would hold the start-up, a device such as
 // /dev/zero never ends, a folder reads as nothing. Anything else is not opened at all;
@@ -91,6 +82,15 @@ void load_script(const std::string& path) {
     if (!read_script(text, steps, error)) refuse("event script " + path + ", " + error);
     std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
     player::start(std::move(steps), folder.string(), path);
+}
+
+// The DOS path of a host file named by a setting, refusing one on no mapped drive.
+std::string dos_path_of(const char* variable, const std::string& host) {
+    std::string dos;
+    std::filesystem::path p = std::filesystem::absolute(host).lexically_normal();
+    if (!dosfs::to_dos(p.string(), dos))
+        refuse(std::string("bad setting ") + variable + "='" + host + "': the file lies on no mapped drive");
+    return dos;
 }
 
 // A play file is whole 8-byte records, each with a button state of bits 0 to 2 and a
