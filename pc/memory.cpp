@@ -168,13 +168,17 @@ uint8_t* at(uint32_t seg) { return arena.bytes + seg * 16u; }
 // The free gap that starts at seg: up to the next block or the arena's end.
 uint32_t gap_after(uint32_t seg) { return seg < arena.paragraphs ? arena.map.free_from(seg) : 0; }
 
+// Every block in address order, gaps passed over a word of the map at a time.
 template <typename F>
 void for_each_block(F f) {
-    for (uint32_t seg = first_block_segment; seg < arena.high; ++seg)
+    for (uint32_t seg = first_block_segment; seg < arena.high;) {
         if (uint16_t len = arena.size_at[seg]) {
             f(seg, len);
-            seg += len - 1u;
+            seg += len;
+        } else {
+            seg += std::max(1u, arena.map.free_from(seg));
         }
+    }
 }
 
 void fail(REGS& r, uint16_t error, uint32_t largest) {

@@ -233,4 +233,10 @@ TEST_P(MemoryModel, FirstFitAndLargestGapAfterAnyHistoryMatchAModel) {
         EXPECT_EQ(b.paragraphs, it->second);
         ++it;
     }
+    // Emptied at once, the arena is one gap again.
+    pc::mem::release_all();
+    EXPECT_TRUE(pc::mem::blocks().empty());
+    EXPECT_EQ(pc::mem::used_blocks(), 0u);
+    EXPECT_EQ(pc::mem::largest_free(), end - pc::mem::first_block_segment);
+    EXPECT_EQ(pc::mem::free_paragraphs(), end - pc::mem::first_block_segment);
 }
