@@ -42,7 +42,10 @@ real() {
     awk '{ f = $3 == "ns" ? 1e-6 : $3 == "us" ? 1e-3 : $3 == "s" ? 1e3 : 1; v = $2 * f;
            printf(v < 0.1 ? "%.2f µs\n" : "%.2f ms\n", v < 0.1 ? v * 1e3 : v) }'
 }
-rate() { grep -E "^$2[ /]" "$log/$1" | grep -oE 'bytes_per_second=[0-9.]+[kMG]?' | cut -d= -f2 | tail -n1; }
+rate() {
+  grep -E "^$2[ /]" "$log/$1" | grep -oE 'bytes_per_second=[0-9.]+[kMG]?' | cut -d= -f2 | tail -n1 |
+    sed -E 's/^([0-9]+\.?[0-9]{0,2})[0-9]*([kMG]?)$/\1 \2iB\/s/'
+}
 row() { printf '| %s | %s | %s | %s |\n' "$1" "${2:-?}" "$3" "${4:-—}"; }
 
 echo
@@ -71,8 +74,8 @@ row "idle CPU in a window, share of one core" "$(grep -oE '= [0-9.]+%' "$log/idl
 row "a key press to the frame that shows the answer, window" "$(pick window '^KeyToFrame') ms" "≤ 16.7 ms"
 row "one \`snap\` of 640×480 (the demo screen), CPU of the whole process" "$(pick snapshot '^one snap' 2) ms ($(pick snapshot '^one snap') ms wall)" \
   "≤ 1 ms of CPU" "libpng, level 1, one thread: $(pick snapshot '^libpng' 2) ms of CPU"
-row "\`cat\` of 10 MB through the programs' console, headless" "$(rate console BM_CatThroughTheConsole)B/s" "≥ 20 MB/s" \
-  "the terminal library alone $(rate console BM_TerminalAlone)B/s"
+row "\`cat\` of 10 MB through the programs' console, headless" "$(rate console BM_CatThroughTheConsole)" "≥ 20 MB/s" \
+  "the terminal library alone $(rate console BM_TerminalAlone)"
 echo
 echo "Start-up phases (bench/startup):"
 echo
