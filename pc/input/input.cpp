@@ -143,6 +143,14 @@ void push_key(uint16_t dos_code) {
     feed_key(dos_code);
 }
 bool push_text(const char* utf8) { return !player::active() && console::text(utf8); }
+bool push_scroll(int pages) {
+    quiet_calls = 0;
+    return !player::active() && console::scroll(pages);
+}
+bool push_paste(const char* utf8) {
+    quiet_calls = 0;
+    return !player::active() && console::paste(utf8);
+}
 
 void window_closed(int times) {
     console::hang_up();
