@@ -145,7 +145,7 @@ void draw_cell(uint8_t* memory, int row, int col) {
     // Until a program uses the terminal, every cell is empty in the default colours.
     scrollback::Cell c;
     if (row < view) {
-        if (const scrollback::Cell* line = scrollback::row(history, size_t(view - 1 - row))) c = line[col];
+        scrollback::cell(history, size_t(view - 1 - row), col, c);
     } else if (vt) {
         VTermScreenCell cell;
         VTermPos pos{row - view, col};
@@ -264,8 +264,9 @@ void into_history(const char* s, size_t from) {
     auto rows_of = [](size_t len) { return len == 0 ? size_t(1) : (len + cols - 1) / cols; };
     size_t start = from, kept = 0;
     while (start > first && kept < scrollback::capacity) {
-        size_t end = start - 2, b = end;  // the line's CR LF at `end`
-        while (b > first && s[b - 1] != '\n') --b;
+        size_t end = start - 2;  // the line's CR LF at `end`
+        const void* lf = memrchr(s + first, '\n', end - first);
+        size_t b = lf ? size_t(static_cast<const char*>(lf) - s) + 1 : first;
         kept += rows_of(end - b);
         start = b;
     }
@@ -282,8 +283,7 @@ void into_history(const char* s, size_t from) {
         }
     }
     while (start < from) {
-        size_t end = start;
-        while (s[end] != '\r') ++end;
+        size_t end = size_t(static_cast<const char*>(std::memchr(s + start, '\r', from - start)) - s);
         size_t len = end - start;
         for (size_t r = 0, n = rows_of(len); r < n; ++r)
             scrollback::push_text(history, s + start + r * cols, std::min(size_t(cols), len - std::min(len, r * cols)));

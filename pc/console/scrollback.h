@@ -18,9 +18,11 @@ struct Cell {
 constexpr int width = 80;
 constexpr size_t capacity = 2000;
 
+// Rows in a ring of `capacity`, each kept as planes of `width` bytes (glyphs, colours
+// as fg | bg << 4, underlines), so that a row of plain text is a copy and two fills.
 struct Store {
-    std::vector<Cell> cells;  // capacity rows of `width`, a ring
-    size_t first = 0;         // where the oldest row kept lies in the ring
+    std::vector<uint8_t> codes, colours, underlines;
+    size_t first = 0;  // the ring's slot of the oldest row kept
     size_t count = 0;
 };
 
@@ -30,6 +32,7 @@ void push(Store& s, const Cell* row);
 // Keeps a row of plain text (light grey on black), blank beyond its end.
 void push_text(Store& s, const char* text, size_t n);
 size_t size(const Store& s);
-// The row `back` rows above the screen: 0 the newest. Null beyond the oldest.
-const Cell* row(const Store& s, size_t back);
+// The cell at `col` of the row `back` rows above the screen (0: the newest); false
+// beyond the oldest.
+bool cell(const Store& s, size_t back, int col, Cell& out);
 }  // namespace pc::console::scrollback
