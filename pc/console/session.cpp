@@ -37,8 +37,10 @@ using std::chrono::milliseconds;
 // An event-script line goes to a program that waits for terminal input once its
 // output has settled for this long; to one that does not tell, after this long quiet.
 constexpr milliseconds settle{30}, quiet{500};
-// A line that has waited this long and still sees output coming goes anyway: a
-// program that never stops writing (`yes`) must still get its Ctrl+C.
+// A line that has waited this long, with output coming through the last half of it,
+// goes anyway: a program that never stops writing (`yes`) must still get its Ctrl+C.
+// (Output that only began late, as a run held up by the host's load reads it, is no
+// stream that keeps the line back.)
 constexpr milliseconds overdue{1000};
 // After a key, the next line waits this long at most for the terminal's echo of it, the
 // sign that the terminal has taken it in (and woken a program reading it).
@@ -59,6 +61,7 @@ struct Run {
     int status = 0;
     bool cr_pending = false;  // a CR copied headless waits to see whether LF follows
     Clock::time_point last_output, last_applied;
+    Clock::time_point output_since;  // the first output after the last line applied
 } run_now;
 
 bool hold_active = false, hold_over = false;
@@ -155,6 +158,7 @@ bool drain() {
         copy_out(buf.get(), have);
         run_now.wrote = true;
         run_now.last_output = Clock::now();
+        if (run_now.output_since < run_now.last_applied) run_now.output_since = run_now.last_output;
     }
     return open;
 }
@@ -224,7 +228,9 @@ bool exiting = false;  // the program itself is ending: exit may not be called a
 bool line_due() {
     Clock::time_point now = Clock::now();
     if (now - run_now.last_applied < settle) return false;
-    if (now - run_now.last_output < settle) return now - run_now.last_applied >= overdue;
+    if (now - run_now.last_output < settle)
+        return now - run_now.last_applied >= overdue && run_now.output_since >= run_now.last_applied &&
+               now - run_now.output_since >= overdue / 2;
     if (run_now.key_sent && run_now.last_output < run_now.last_applied && now - run_now.last_applied < echo_wait)
         return false;
     Clock::time_point seen = run_now.last_output;
