@@ -35,6 +35,7 @@ bool last_was_cr = false;  // the previous output ended in CR
 // show them (0: the terminal as it is).
 scrollback::Store history;
 int view = 0;
+bool alternate = false;  // the alternate screen is shown: it has no scrollback to page
 
 // Marks a cell of the terminal for drawing, where the view shows it.
 void mark(int row, int col) {
@@ -63,6 +64,7 @@ int on_settermprop(VTermProp prop, VTermValue* val, void*) {
         cursor_shown = val->boolean != 0;
         mark(cursor_at.row, cursor_at.col);
     }
+    if (prop == VTERM_PROP_ALTSCREEN) alternate = val->boolean != 0;
     return 1;
 }
 
@@ -208,6 +210,7 @@ void reset() {
     // What scrolled off a screen that is cleared belongs to the run before it.
     scrollback::clear(history);
     view = 0;
+    alternate = false;
     plain_state = true;
     last_was_cr = false;
     dirty.set();
@@ -323,7 +326,7 @@ bool plain() { return plain_state; }
 void set_plain(bool p) { plain_state = p; }
 
 bool scroll_view(int lines) {
-    int to = std::clamp(view + lines, 0, int(scrollback::size(history)));
+    int to = std::clamp(view + lines, 0, alternate ? 0 : int(scrollback::size(history)));
     if (to == view) return false;
     view = to;
     dirty.set();

@@ -83,7 +83,9 @@ size_t write_some(const char* s, size_t n) {
     return done;
 }
 
-void keep_unsent(const char* s, size_t n) { unsent.append(s, std::min(n, unsent_limit - std::min(unsent_limit, unsent.size()))); }
+void keep_unsent(const char* s, size_t n) {
+    unsent.append(s, std::min(n, unsent_limit - std::min(unsent_limit, unsent.size())));
+}
 
 void write_master(const char* s, size_t n) {
     if (!unsent.empty()) return keep_unsent(s, n);

@@ -199,11 +199,17 @@ TEST_F(ConsoleScreen, TheViewPagesBackThroughWhatScrolledOffInItsColours) {
     EXPECT_FALSE(screen::scroll_view(1));
 }
 
-TEST_F(ConsoleScreen, TheAlternateScreenKeepsNothing) {
-    std::string lines = "\x1b[?1049h";
+TEST_F(ConsoleScreen, TheAlternateScreenKeepsNothingAndIsNotPagedOver) {
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "shell line " + std::to_string(i) + "\r\n";
+    Show(lines);  // six lines to page back to
+    lines = "\x1b[?1049h";
     for (int i = 0; i < 40; ++i) lines += "full-screen " + std::to_string(i) + "\r\n";
-    Show(lines + "\x1b[?1049l");
-    EXPECT_FALSE(screen::scroll_view(1));
+    Show(lines);
+    EXPECT_FALSE(screen::scroll_view(1)) << "the full-screen program's own screen stays";
+    Show("\x1b[?1049l");
+    EXPECT_TRUE(screen::scroll_view(100));
+    EXPECT_EQ(screen::view_lines(), 6) << "nothing of the alternate screen was kept";
 }
 
 TEST_F(ConsoleScreen, PastedTextIsSentAsTypedOrBracketedAsTheProgramAsked) {
