@@ -507,7 +507,7 @@ TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
     fs::path script = demo_.scratch / "message.scr";
     std::ofstream(script) << "snap message.png\nkey Space\n";
     ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
-    ASSERT_EQ(headless.status, 0) << headless.err;
+    ASSERT_EQ(headless.status, 1) << headless.err;
     Image message = ReadPng(demo_.scratch / "message.png");
     ASSERT_EQ(message.height, 350);
 
@@ -519,8 +519,8 @@ TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
     ASSERT_EQ(X({"xdotool", "key", "space"}).status, 0);
     int status = Finish(vok_, 60);
     vok_ = -1;
-    EXPECT_EQ(status, 0) << ReadText(l.err);
-    EXPECT_EQ(ReadText(l.out), "ERROR: Can not open 'VOK.INI'.\n");
+    EXPECT_EQ(status, 1) << ReadText(l.err);
+    EXPECT_EQ(ReadText(l.out), "ERROR: Can not open 'VOK.INI' in " + fs::canonical(demo_.dir).string() + ".\n");
 }
 
 // A shell folder outside the build tree without the window module beside its program
