@@ -119,6 +119,35 @@ TEST_F(Lifecycle, AltQThreeLevelsDeepEndsAtOnce) {
     EXPECT_EQ(Bar(im, two, 2), ACTIVE);
 }
 
+// Alt+Q (which the window's close also sends) ends the shell at once from every wait,
+// not only the menus': nothing after it runs, and the board is handed back.
+TEST_F(Lifecycle, AltQEndsTheShellFromEveryWait) {
+    Write("SHOW.TXT", "Shown text\n");
+    const std::string after = "  CALL %Exe_Path\\REC.EXE after > nul\n";
+    struct Case {
+        const char* what;
+        std::string actions;  // of the entry "Wait", whose help files are SHOW.TXT
+        const char* keys;     // to the wait
+    } cases[] = {
+        {"text window", "  DISPLAY SHOW.TXT\n" + after, "key Enter\n"},
+        {"input dialog", "  INPUT \"Value:\", TEXT, %V\n" + after, "key Enter\ntype abc\n"},
+        {"input dialog's error", "  INPUT \"Value:\", NUMBER, %V\n" + after, "key Enter\ntype abc\nkey Enter\n"},
+        {"dialog inside an IF", "  IF %Exe_Path\n    INPUT \"Value:\", TEXT, %V\n  END\n" + after, "key Enter\n"},
+        {"F1 window", after, "key F1\n"},
+        {"bare background", after, "key Alt+M\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Write("MAIN.MNU", "LABEL \"Main\"\nENTRY \"Wait\", SHOW.TXT, SHOW.TXT\n" + c.actions + "END\n");
+        Result r = Run(std::string(c.keys) + "key Alt+Q\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(EndsWithBanner(r.out)) << r.out;
+        EXPECT_TRUE(Log("rec").empty()) << "nothing after the wait ran";
+        EXPECT_EQ(ModeRequests(), (Requests{"VGA", "MODE12"}));
+    }
+}
+
 TEST_F(Lifecycle, ModeUtilityIsAskedForVgaThenForTheModeRecordedLast) {
     Write("MAIN.MNU",
           "LABEL \"Main\"\n"
