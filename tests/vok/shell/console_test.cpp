@@ -144,7 +144,9 @@ TEST_F(Console, ALineWaitsNoLongerThanASecondForBusyOutputToSettle) {
         Result r = Run(c.script);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(Snap("after.png").height, 480) << "the program ended, the shell is back";
-        if (c.answer) EXPECT_EQ(Read(dir / "ANSWER.TXT"), c.answer);
+        if (c.answer) {
+            EXPECT_EQ(Read(dir / "ANSWER.TXT"), c.answer);
+        }
     }
 }
 
