@@ -129,23 +129,33 @@ private:
         to = std::min(to, last);
         if (from >= to) return;
         const uint32_t k0 = from / 64, k1 = (to - 1) / 64;
+        uint64_t* w = words.data();
         for (uint32_t k = k0; k <= k1; ++k) {
             uint32_t lo = k == k0 ? from % 64 : 0, hi = k == k1 ? (to - 1) % 64 + 1 : 64;
             uint64_t mask = (hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1) & (~uint64_t{0} << lo);
-            words[k] = taken ? words[k] | mask : words[k] & ~mask;
-            tree[leaves + k] = of_word(words[k]);
+            w[k] = taken ? w[k] | mask : w[k] & ~mask;
+            tree[leaves + k] = of_word(w[k]);
         }
+        // Up to the root, or to the first level where no node changed: nothing above it
+        // can change then.
+        Runs* t = tree.data();
         uint32_t len = 64;
         for (size_t a = (leaves + k0) / 2, b = (leaves + k1) / 2; a >= 1; a /= 2, b /= 2, len *= 2) {
+            bool changed = false;
             for (size_t n = a; n <= b; ++n) {
-                const Runs& l = tree[2 * n];
-                const Runs& r = tree[2 * n + 1];
-                Runs& me = tree[n];
-                me.head = l.head == len ? len + r.head : l.head;
-                me.tail = r.tail == len ? len + l.tail : r.tail;
-                me.best = std::max({l.best, r.best, l.tail + r.head});
+                const Runs& l = t[2 * n];
+                const Runs& r = t[2 * n + 1];
+                Runs now;
+                now.head = l.head == len ? len + r.head : l.head;
+                now.tail = r.tail == len ? len + l.tail : r.tail;
+                now.best = std::max(std::max(l.best, r.best), l.tail + r.head);
+                Runs& me = t[n];
+                if (now.best != me.best || now.head != me.head || now.tail != me.tail) {
+                    me = now;
+                    changed = true;
+                }
             }
-            if (a == 1) break;
+            if (!changed || a == 1) break;
         }
     }
 };
