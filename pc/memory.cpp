@@ -26,30 +26,48 @@ namespace pc::mem {
 namespace {
 // Which paragraphs are taken, one bit each, with a tree over the bitmap's words: each
 // node knows the longest free run below it and the free runs at its two ends. First fit
-// and the largest gap are one walk down from the root, and taking or giving back a range
-// is a walk up from its words, however many blocks there are: a large menu tree makes
-// tens of thousands, and the shell keeps asking for more once memory has run out. The
-// whole of it stays in the processor's cache (5 KiB of bits for 640 KiB of memory).
+// and the largest gap are one walk down from the root however many blocks there are: a
+// large menu tree makes tens of thousands, and the shell keeps asking for more once
+// memory has run out. Most requests fit at the lowest free paragraph, and first fit
+// takes that without the tree; the tree takes in the words that changed only when it
+// is asked. The whole of it stays in the processor's cache (5 KiB of bits for 640 KiB).
 class Paragraphs {
 public:
     // Paragraphs [begin, end) free, every other taken.
     void reset(uint32_t begin, uint32_t end) {
-        first = begin;
+        first = low = begin;
         last = end;
         words.assign((end + 63) / 64, ~uint64_t{0});
         leaves = 1;
         while (leaves < words.size()) leaves *= 2;
         tree.assign(2 * size_t(leaves), Runs{});
+        stale.assign((leaves + 63) / 64, 0);
+        stale_leaves.clear();
         change(begin, end, false);
     }
-    void take(uint32_t from, uint32_t to) { change(from, to, true); }
-    void give(uint32_t from, uint32_t to) { change(from, to, false); }
-    uint32_t largest() const { return tree.empty() ? 0 : tree[1].best; }
+    void take(uint32_t from, uint32_t to) {
+        change(from, to, true);
+        if (from <= low && low < to) low = next_free(to);
+    }
+    void give(uint32_t from, uint32_t to) {
+        change(from, to, false);
+        low = std::min(low, std::max(from, first));
+    }
+    uint32_t largest() {
+        refresh();
+        return tree.empty() ? 0 : tree[1].best;
+    }
 
     // The lowest paragraph at which `want` free paragraphs follow each other: the start
     // of the first gap large enough, as DOS's first fit finds it. False when none is.
-    bool first_fit(uint32_t want, uint32_t& at) const {
-        if (want == 0 || largest() < want) return false;
+    bool first_fit(uint32_t want, uint32_t& at) {
+        if (want == 0) return false;
+        // No paragraph below `low` is free: the first gap starts there.
+        if (low < last && free_from(low, want) >= want) {
+            at = low;
+            return true;
+        }
+        if (largest() < want) return false;
         size_t n = 1;
         uint32_t len = 64 * leaves, pos = 0;
         while (n < leaves) {
@@ -77,10 +95,10 @@ public:
         return true;
     }
 
-    // The free paragraphs from `seg` up to the next taken one.
-    uint32_t free_from(uint32_t seg) const {
+    // The free paragraphs from `seg` up to the next taken one, counted up to `enough`.
+    uint32_t free_from(uint32_t seg, uint32_t enough = UINT32_MAX) const {
         uint32_t n = 0;
-        while (seg < last) {
+        while (seg < last && n < enough) {
             uint64_t w = words[seg / 64] >> (seg % 64);
             uint32_t room = 64 - seg % 64;
             uint32_t run = w ? static_cast<uint32_t>(std::countr_zero(w)) : room;
@@ -104,7 +122,20 @@ private:
     };
     std::vector<uint64_t> words;  // bit i of word k: paragraph 64 k + i is taken
     std::vector<Runs> tree;       // node 1 the root, node n's children 2n and 2n+1, leaf k at leaves + k
+    std::vector<uint64_t> stale;  // bit k: word k changed since leaf k was last made
+    std::vector<uint32_t> stale_leaves;
     uint32_t leaves = 0, first = 0, last = 0;
+    uint32_t low = 0;  // no free paragraph lies below it
+
+    // The first free paragraph from `seg` on, or `last`.
+    uint32_t next_free(uint32_t seg) const {
+        while (seg < last) {
+            uint64_t free = ~words[seg / 64] >> (seg % 64);
+            if (free) return std::min(last, seg + static_cast<uint32_t>(std::countr_zero(free)));
+            seg += 64 - seg % 64;
+        }
+        return last;
+    }
 
     static Runs of_word(uint64_t w) {
         if (w == 0) return {64, 64, 64};
@@ -134,29 +165,47 @@ private:
             uint32_t lo = k == k0 ? from % 64 : 0, hi = k == k1 ? (to - 1) % 64 + 1 : 64;
             uint64_t mask = (hi == 64 ? ~uint64_t{0} : (uint64_t{1} << hi) - 1) & (~uint64_t{0} << lo);
             w[k] = taken ? w[k] | mask : w[k] & ~mask;
-            tree[leaves + k] = of_word(w[k]);
+            if (!(stale[k / 64] >> (k % 64) & 1)) {
+                stale[k / 64] |= uint64_t{1} << (k % 64);
+                stale_leaves.push_back(k);
+            }
         }
-        // Up to the root, or to the first level where no node changed: nothing above it
-        // can change then.
+    }
+
+    // Brings the tree up to date with the words that changed: from each changed leaf up
+    // to the first node that stays as it was (nothing above it can change then), or the
+    // whole tree anew when many did.
+    void refresh() {
+        if (stale_leaves.empty()) return;
         Runs* t = tree.data();
-        uint32_t len = 64;
-        for (size_t a = (leaves + k0) / 2, b = (leaves + k1) / 2; a >= 1; a /= 2, b /= 2, len *= 2) {
-            bool changed = false;
-            for (size_t n = a; n <= b; ++n) {
-                const Runs& l = t[2 * n];
-                const Runs& r = t[2 * n + 1];
-                Runs now;
-                now.head = l.head == len ? len + r.head : l.head;
-                now.tail = r.tail == len ? len + l.tail : r.tail;
-                now.best = std::max(std::max(l.best, r.best), l.tail + r.head);
-                Runs& me = t[n];
-                if (now.best != me.best || now.head != me.head || now.tail != me.tail) {
-                    me = now;
-                    changed = true;
+        for (uint32_t k : stale_leaves) {
+            t[leaves + k] = of_word(words[k]);
+            stale[k / 64] = 0;
+        }
+        if (stale_leaves.size() > leaves / 8) {
+            uint32_t len = 64;
+            for (size_t level = leaves / 2; level >= 1; level /= 2, len *= 2)
+                for (size_t n = level; n < 2 * level; ++n) t[n] = joined(t[2 * n], t[2 * n + 1], len);
+        } else {
+            for (uint32_t k : stale_leaves) {
+                uint32_t len = 64;
+                for (size_t n = (leaves + k) / 2; n >= 1; n /= 2, len *= 2) {
+                    Runs now = joined(t[2 * n], t[2 * n + 1], len);
+                    if (now.best == t[n].best && now.head == t[n].head && now.tail == t[n].tail) break;
+                    t[n] = now;
                 }
             }
-            if (!changed || a == 1) break;
         }
+        stale_leaves.clear();
+    }
+
+    // A node from its two children, each `len` paragraphs long.
+    static Runs joined(const Runs& l, const Runs& r, uint32_t len) {
+        Runs me;
+        me.head = l.head == len ? len + r.head : l.head;
+        me.tail = r.tail == len ? len + l.tail : r.tail;
+        me.best = std::max(std::max(l.best, r.best), l.tail + r.head);
+        return me;
     }
 };
 

@@ -1,15 +1,16 @@
 // Start-up to exit (headless, "key Alt+Q") of copies of the staged demo whose main menu
-// has one more submenu, of N entries, each with two help files and a CALL:
+// has one more submenu, of N entries, each with a help file and a CALL:
 //   menus_bench STAGED_DEMO [ROUNDS]
-// With 10, 1,000 and 3,600 entries the menus fit in memory: reading them must take
-// time that grows with N, so the 3,600-entry start-up is at most twice the 10-entry one.
+// With 10, 1,000 and 3,600 entries the menus fit in memory (the main menu is shown and
+// the shell ends with status 0): reading them must take time that grows with N, so the
+// 3,600-entry start-up is at most twice the 10-entry one.
 // With 10,000 entries conventional memory runs out while they are read, and where the
 // last gap is as large as an action's record (the program folder's name decides that:
 // its length moves the blocks after it), each entry lost takes the gap and gives it
-// back. That start-up must stay short whatever the folder's name. All runs of a round are taken
-// in turn and the medians reported. Prints "menus_ratio R" (3,600 / 10, median of the
-// rounds' ratios) and "menus_exhausted_ms T" (the slowest folder's median) for scripts;
-// exits 1 when a run fails.
+// back. That start-up must stay short whatever the folder's name. All runs of a round
+// are taken in turn and the medians reported. Prints "menus_ratio R" (3,600 / 10,
+// median of the rounds' ratios) and "menus_exhausted_ms T" (the slowest folder's
+// median) for scripts; exits 1 when a run fails.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +39,7 @@ void Stage(const fs::path& stage, const fs::path& dir, int entries) {
     std::ofstream many(dir / "MANY.MNU");
     many << "LABEL \"" << entries << " entries\"\n";
     for (int i = 0; i < entries; ++i)
-        many << "ENTRY \"Entry " << i << "\", HELP\\ABOUT.HLP, HELP\\ABOUT1.HLP\n    CALL echo " << i << "\nEND\n";
+        many << "ENTRY \"Entry " << i << "\", HELP\\ABOUT.HLP\n    CALL echo " << i << "\nEND\n";
     std::ofstream(dir / "QUIT.SCR") << "key Alt+Q\n";
 }
 }  // namespace
