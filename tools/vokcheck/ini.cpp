@@ -132,7 +132,7 @@ void CheckIni(Check& c) {
     std::vector<std::string> names;
     for (const Key& k : keys) names.push_back(k.name);
     std::vector<int> first(keys.size(), -1);
-    CheckText(c, *c.ini);
+    CheckText(c, *c.ini, "");
 
     for (size_t i = 0; i < c.ini->pieces.size(); ++i) {
         const int piece = static_cast<int>(i);
