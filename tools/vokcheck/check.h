@@ -42,6 +42,12 @@ struct Source {
     // The characters of each piece's line with its LF: more than the piece holds when
     // the reader cut the line.
     std::vector<size_t> line_size;
+    // The characters of a piece's line without its LF.
+    size_t Length(int piece) const {
+        auto p = static_cast<size_t>(piece);
+        bool last_unended = p + 1 == pieces.size() && !bytes.empty() && bytes.back() != '\n';
+        return line_size[p] - (last_unended ? 0 : 1);
+    }
     bool Cut(int piece) const {
         auto p = static_cast<size_t>(piece);
         return piece >= 0 && p < pieces.size() && line_size[p] > pieces[p].size();

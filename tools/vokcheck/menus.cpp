@@ -311,7 +311,11 @@ void CheckInput(FileRead& f, const Action* a, const char* rest) {
     }
     const char* name = static_cast<const char*>(a->name_or_body);
     reading->names.insert(name);
-    const char* at_name = std::strstr(rest, name);
+    // The name follows the prompt and the kind.
+    const char* after = std::strchr(rest, '"');
+    if (after) after = std::strchr(after + 1, '"');
+    if (after) after = std::strstr(after, kind.c_str());
+    const char* at_name = std::strstr(after ? after : rest, name);
     reading->set_at.emplace(name, NameSet{f.src, f.piece, at_name ? static_cast<size_t>(at_name - base) : at});
 }
 
@@ -484,7 +488,7 @@ void Watcher(uint8_t what, int number, const void* record) {
         std::string host;
         if (ResolveName(static_cast<const char*>(record), host)) f.src = LoadSource(*r.c, host);
         if (f.src && r.texts_checked.insert(f.src).second)
-            CheckText(*r.c, *f.src, " and does not act on the line");
+            CheckText(*r.c, *f.src, " and does not act on it");
         r.files.push_back(std::move(f));
         return;
     }
@@ -690,7 +694,8 @@ void CheckHelpFile(Check& c, Source& s) {
     if (c.cw <= 0) return;
     const int width = SCREEN_WIDTH / c.cw - 3;
     for (size_t i = 0; i < s.pieces.size(); ++i) {
-        size_t len = std::strcspn(s.pieces[i].c_str(), "\n");
+        // The rest of a cut line is not shown either; it is measured whole.
+        size_t len = s.Cut(static_cast<int>(i)) ? s.Length(static_cast<int>(i)) : std::strcspn(s.pieces[i].c_str(), "\n");
         if (len > static_cast<size_t>(width))
             Add(c, s, static_cast<int>(i), static_cast<size_t>(width), Severity::warning,
                 "line of " + std::to_string(len) + " characters is longer than the help window's " +

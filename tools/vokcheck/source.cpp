@@ -226,8 +226,7 @@ const char* UnclosedQuote(const char* line) {
 void CheckText(Check& c, const Source& s, const char* cut) {
     for (size_t i = 0; i < s.pieces.size(); ++i) {
         if (!s.Cut(static_cast<int>(i))) continue;
-        const bool ends_file = i + 1 == s.pieces.size() && s.bytes.back() != '\n';
-        const size_t length = s.line_size[i] - (ends_file ? 0 : 1);
+        const size_t length = s.Length(static_cast<int>(i));
         Add(c, s, static_cast<int>(i), READER_LIMIT, Severity::error,
             "line of " + std::to_string(length) + " characters is longer than the " +
                 std::to_string(READER_LIMIT - 1) + " the shell's reader takes with its line end; the shell skips "
