@@ -373,6 +373,8 @@ void say(const std::string& line) {
 void hold_at_exit() {
     if (!hold_due(true, true)) return;
     exiting = true;
+    // The program is ending: the key closes it, and nothing is returned to.
+    hold_line = "Press a key to close.";
     hold();
 }
 

@@ -18,15 +18,9 @@
 namespace vokcheck {
 
 namespace {
-std::string Trim(const char* v) {
-    std::string t = v;
-    size_t a = t.find_first_not_of(" \t"), b = t.find_last_not_of(" \t");
-    return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
-}
-
 // The drives the shell's PC maps, from the environment as it reads VOKPC_DRIVE_<L>
-// (C: is the host's root unless set); a value that names no folder is a finding, and
-// its drive is left out.
+// (C: is the host's root unless set; a folder's name is taken as it stands, blanks
+// and all); a value that names no folder is a finding, and its drive is left out.
 std::array<std::string, 26> EnvironmentDrives(Check& c) {
     std::array<std::string, 26> drives{};
     drives[2].assign(1, '/');
@@ -34,7 +28,7 @@ std::array<std::string, 26> EnvironmentDrives(Check& c) {
         std::string name = std::string("VOKPC_DRIVE_") + static_cast<char>('A' + i);
         const char* v = std::getenv(name.c_str());
         if (!v) continue;
-        std::string folder = Trim(v);
+        std::string folder = v;
         drives[static_cast<size_t>(i)].clear();  // empty: no such drive
         if (folder.empty()) continue;
         struct stat st;
@@ -47,7 +41,7 @@ std::array<std::string, 26> EnvironmentDrives(Check& c) {
             why = "is a file, not a folder";
         if (!why.empty()) {
             AddAt(c, name, -1, 0, 0, Severity::error,
-                  name + " names " + Quote(folder) + ", which " + why + "; the shell's PC refuses it at start");
+                  name + " names " + Quote(folder) + ", which " + why + "; the shell's PC refuses to start with it");
             continue;
         }
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -73,13 +67,16 @@ void NameShellFolder(Check& c) {
     }
     if (dos.size() > 2 && dos.back() == '\\') dos.pop_back();  // the root: "C:" and a backslash per name
     c.dos_folder = dos;
-    if (ShellPathLength(c, "VOK.INI") > PC_PATH_LIMIT) {
+    // The shell leaves room in its paths for a name of 8.3 and its backslash.
+    constexpr size_t NAME_ROOM = 1 + 12;
+    if (dos.size() + NAME_ROOM > PC_PATH_LIMIT) {
         AddAt(c, "VOK.INI", 0, 1, 1, Severity::error,
-              "the shell cannot open VOK.INI: the folder's path as the shell names it is " +
-                  std::to_string(dos.size()) + " characters, and with \\VOK.INI more than the " +
-                  std::to_string(PC_PATH_LIMIT) +
-                  " the PC's paths hold; move the folder to a shorter path or make it a drive of its own with "
-                  "VOKPC_DRIVE_<L> (the other files are checked as if it could)");
+              "the folder's path as the shell names it has " + std::to_string(dos.size()) +
+                  " characters, more than the " + std::to_string(PC_PATH_LIMIT - NAME_ROOM) +
+                  " that the PC's paths of " + std::to_string(PC_PATH_LIMIT) +
+                  " characters leave beside a file name of 8.3; the shell stops at start. Move the folder to a "
+                  "shorter path or make it a drive of its own with VOKPC_DRIVE_<L> (its files are checked as if "
+                  "it were)");
         c.dos_folder.clear();
     }
 }

@@ -2,6 +2,7 @@
 // shell will not take the way it is written.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,8 +25,8 @@ struct Finding {
     std::string group;
 };
 
-// The shell's text readers hold a line of at most this many characters with its LF;
-// the rest of a longer line is skipped.
+// The shell's text readers hold at most this many characters of a line, with its LF
+// when that fits too; the rest of a longer line is dropped.
 constexpr size_t READER_LIMIT = 511;
 
 // One text file as the shell's text reader hands it out: CR dropped before LF, one
@@ -39,8 +40,7 @@ struct Source {
     // Where each piece starts in the file. A piece never runs past a LF, and CR is
     // dropped only right before one, so its characters follow on in the same line.
     std::vector<int> piece_line, piece_col;
-    // The characters of each piece's line with its LF: more than the piece holds when
-    // the reader cut the line.
+    // The characters of each piece's line with its LF.
     std::vector<size_t> line_size;
     // The characters of a piece's line without its LF.
     size_t Length(int piece) const {
@@ -48,9 +48,10 @@ struct Source {
         bool last_unended = p + 1 == pieces.size() && !bytes.empty() && bytes.back() != '\n';
         return line_size[p] - (last_unended ? 0 : 1);
     }
+    // Whether the reader cut the piece's line: more text than it holds (a line-feed
+    // that does not fit is dropped, its line whole all the same).
     bool Cut(int piece) const {
-        auto p = static_cast<size_t>(piece);
-        return piece >= 0 && p < pieces.size() && line_size[p] > pieces[p].size();
+        return piece >= 0 && static_cast<size_t>(piece) < pieces.size() && Length(piece) > READER_LIMIT;
     }
     int end_line = 1, end_col = 1;  // just past the last character
     int LineOf(int piece) const {
@@ -112,8 +113,10 @@ void AddAt(Check& c, const std::string& rel, int order, int line, int column, Se
            std::string group = "");
 
 // Lint of the bytes themselves: UTF-8, lone CR, NUL, and lines longer than the reader
-// takes; `cut` says what the shell then does with such a line.
-void CheckText(Check& c, const Source& s, const char* cut);
+// takes; `cut` says what the shell then does with such a line (the piece it has of it).
+void CheckText(Check& c, const Source& s, const std::function<std::string(const std::string&)>& cut);
+// What the shell does with a cut line of a file it only shows.
+std::string CutShown(const std::string&);
 // The double quote of a line that has no closing one (the last of an odd number), or
 // null.
 const char* UnclosedQuote(const char* line);

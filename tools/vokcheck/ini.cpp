@@ -132,7 +132,13 @@ void CheckIni(Check& c) {
     std::vector<std::string> names;
     for (const Key& k : keys) names.push_back(k.name);
     std::vector<int> first(keys.size(), -1);
-    CheckText(c, *c.ini, "");
+    CheckText(c, *c.ini, [&keys](const std::string& line) -> std::string {
+        for (const Key& k : keys)
+            if (line.compare(0, k.name.size(), k.name) == 0)
+                return "the shell stops at start, since what is left of the line is not the value of '" + k.name +
+                       "' that was written";
+        return CutShown(line);
+    });
 
     for (size_t i = 0; i < c.ini->pieces.size(); ++i) {
         const int piece = static_cast<int>(i);

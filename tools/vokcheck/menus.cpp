@@ -222,13 +222,13 @@ void NoteNames(FileRead& f, const char* text) {
     }
 }
 
-// A quoted text of an action line without its closing quote: the shell takes the line
-// as one whose argument is missing (an IF as never true). True when reported.
-bool UnclosedAction(FileRead& f, const char* keyword, const char* then) {
+// A quoted text of an action line without its closing quote, reported at the quote
+// when `taken` (what the shell makes of it) is given. True when reported.
+bool UnclosedAction(FileRead& f, const char* keyword, const std::string& taken) {
     const char* open = UnclosedQuote(f.text.c_str());
-    if (!open) return false;
+    if (!open || taken.empty()) return false;
     At(f, static_cast<size_t>(open - f.text.c_str()), Severity::error,
-       std::string("the quoted text of this ") + keyword + " has no closing quote; the shell " + then);
+       std::string("the quoted text of this ") + keyword + " has no closing quote; " + taken);
     return true;
 }
 
@@ -352,24 +352,40 @@ void OnAction(FileRead& f, const Action* a) {
     }
     switch (keyword) {
         case ACT_CALL:
-            if (UnclosedAction(f, "CALL", "runs nothing for this line")) return;
+            if (UnclosedAction(f, "CALL", "the interpreter takes the rest of the line, redirections too, as "
+                                          "one word of the command"))
+                return;
             if (a->kind == ACT_NONE) return NoMemory(f, "this action");
             return CheckCall(f, a, rest);
         case ACT_DISPLAY:
-            if (UnclosedAction(f, "DISPLAY", "shows no file for this line")) return;
+            if (UnclosedAction(f, "DISPLAY", a->text && std::strchr(a->text, '"')
+                                                 ? "the shell takes the quote into the file's name, shows no "
+                                                   "window, then waits for a key"
+                                                 : ""))
+                return;
             if (a->kind == ACT_NONE) return NoMemory(f, "this action");
             return CheckDisplay(f, a, rest);
-        case ACT_INPUT:
-            if (UnclosedAction(f, "INPUT", "disables this action")) return;
+        case ACT_INPUT: {
+            const bool prompt = a->kind == ACT_NONE && std::strchr(rest, '"');
+            if (UnclosedAction(f, "INPUT", prompt ? "the shell has no prompt and disables this action"
+                                                  : "the shell starts the dialog without the initial value"))
+                return;
             return CheckInput(f, a, rest);
+        }
         case ACT_CD:
-            if (UnclosedAction(f, "CD", "does nothing for this line")) return;
+            if (UnclosedAction(f, "CD", a->text && std::strchr(a->text, '"')
+                                            ? "the shell takes the quote into the folder's name, and CD fails"
+                                            : ""))
+                return;
             if (a->kind == ACT_NONE)
                 return At(f, static_cast<size_t>(text - f.text.c_str()), Severity::error,
                           "CD without a folder; the shell does nothing for this line");
             return NoteNames(f, rest);
         case ACT_IF: {
-            if (UnclosedAction(f, "IF", "never runs the lines inside it")) return;
+            // The value is the first quoted text; one without its partner is not known.
+            if (const char* open = std::strchr(text, '"'); open && !std::strchr(open + 1, '"'))
+                return At(f, static_cast<size_t>(open - f.text.c_str()), Severity::error,
+                          "the value of this IF has no closing quote; the shell never runs the lines inside it");
             if (a->kind == ACT_NONE)
                 return At(f, static_cast<size_t>(text - f.text.c_str()), Severity::error,
                           "IF without an input name; the shell never runs the lines inside it");
@@ -481,14 +497,26 @@ void OnClose(FileRead& f) {
                 "; its actions run to the end of the file");
 }
 
+// The reader takes a cut line for its keyword alone: what the shell then does.
+std::string CutMenuLine(const std::string& line) {
+    if (StartsWith(line.c_str(), "LABEL")) return "the shell reads it as LABEL alone: the menu has no title";
+    if (StartsWith(line.c_str(), "ENTRY"))
+        return "the shell reads it as ENTRY alone: the entry has no label and no help";
+    if (StartsWith(line.c_str(), "SUBMENU")) return "the shell reads it as SUBMENU alone and adds no entry";
+    const char* p = SkipWhiteSpace(line.c_str());
+    if (StartsWith(p, "IF")) return "the shell reads it as IF alone and never runs the lines inside it";
+    for (const std::string& k : ACTION_KEYWORDS)
+        if (k != "END" && StartsWith(p, k)) return "the shell reads it as " + k + " alone and does not run it";
+    return CutShown(line);
+}
+
 void Watcher(uint8_t what, int number, const void* record) {
     Reading& r = *reading;
     if (what == WATCH_OPEN) {
         FileRead f;
         std::string host;
         if (ResolveName(static_cast<const char*>(record), host)) f.src = LoadSource(*r.c, host);
-        if (f.src && r.texts_checked.insert(f.src).second)
-            CheckText(*r.c, *f.src, " and does not act on it");
+        if (f.src && r.texts_checked.insert(f.src).second) CheckText(*r.c, *f.src, CutMenuLine);
         r.files.push_back(std::move(f));
         return;
     }
@@ -500,19 +528,15 @@ void Watcher(uint8_t what, int number, const void* record) {
             r.last_closed = f.src;
             r.files.pop_back();
             return;
-        case WATCH_LINE: {
-            // A reader that hands out the rest of a cut line as lines of their own
-            // stays on that line here, so that the places are the file's.
-            const char* text = static_cast<const char*>(record);
-            bool tail = f.text_cut && f.src && !(static_cast<size_t>(f.piece + 1) < f.src->pieces.size() &&
-                                                 f.src->pieces[static_cast<size_t>(f.piece + 1)] == text);
-            if (!tail) ++f.piece;
-            f.text = text;
-            f.text_cut = tail || (f.src && f.src->Cut(f.piece));
+        case WATCH_LINE:
+            // A piece is a line of the file: the reader drops the rest of a longer one.
+            ++f.piece;
+            f.text = static_cast<const char*>(record);
+            f.text_cut = f.src && f.src->Cut(f.piece);
             return;
-        }
         case WATCH_LABEL:
             f.lists.clear();
+            if (f.text_cut) return;
             return CheckLabelLine(f);
         case WATCH_ENTRY:
             f.lists = {{f.piece, false}};
@@ -521,9 +545,11 @@ void Watcher(uint8_t what, int number, const void* record) {
             f.written.clear();
             if (!record) return NoMemory(f, "this entry");
             r.entries[record] = {f.src, f.piece, nullptr};
+            if (f.text_cut) return;
             return CheckEntryLine(f, "ENTRY");
         case WATCH_SUBMENU:
             f.lists.clear();
+            if (f.text_cut) return;
             return OnSubmenu(f, number, record);
         case WATCH_MENU_IGNORED:
             f.lists.clear();
@@ -690,7 +716,7 @@ void CheckNames(Check& c, const Reading& r) {
 
 void CheckHelpFile(Check& c, Source& s) {
     if (reading && !reading->texts_checked.insert(&s).second) return;
-    CheckText(c, s, "");
+    CheckText(c, s, CutShown);
     if (c.cw <= 0) return;
     const int width = SCREEN_WIDTH / c.cw - 3;
     for (size_t i = 0; i < s.pieces.size(); ++i) {

@@ -223,16 +223,16 @@ const char* UnclosedQuote(const char* line) {
     return open;
 }
 
-void CheckText(Check& c, const Source& s, const char* cut) {
+std::string CutShown(const std::string&) { return "the shell skips the rest of the line from here"; }
+
+void CheckText(Check& c, const Source& s, const std::function<std::string(const std::string&)>& cut) {
     for (size_t i = 0; i < s.pieces.size(); ++i) {
         if (!s.Cut(static_cast<int>(i))) continue;
-        const size_t length = s.Length(static_cast<int>(i));
         Add(c, s, static_cast<int>(i), READER_LIMIT, Severity::error,
-            "line of " + std::to_string(length) + " characters is longer than the " +
-                std::to_string(READER_LIMIT - 1) + " the shell's reader takes with its line end; the shell skips "
-                "the rest of the line from here" + cut,
-            std::string("lines longer than the ") + std::to_string(READER_LIMIT - 1) +
-                " characters the shell's reader takes; the shell skips the rest of each" + cut);
+            "line of " + std::to_string(s.Length(static_cast<int>(i))) + " characters is longer than the " +
+                std::to_string(READER_LIMIT) + " the shell's reader takes; " + cut(s.pieces[i]),
+            "lines longer than the " + std::to_string(READER_LIMIT) +
+                " characters the shell's reader takes; the shell skips the rest of each");
     }
     const std::string& b = s.bytes;
     bool lone_cr = false;

@@ -260,11 +260,13 @@ protected:
         return window;
     }
     // A first entry in the demo's main menu that runs `command`.
-    void FirstEntryRuns(const std::string& command) {
+    void FirstEntryRuns(const std::string& command) { FirstEntryHas("    CALL " + command + "\n"); }
+    // A first entry of the main menu with these action lines, help and F1 help.
+    void FirstEntryHas(const std::string& actions) {
         fs::copy_file(TALK_PROGRAM, demo_.dir / "talk", fs::copy_options::overwrite_existing);
         std::string menu = ReadText(demo_.dir / "MAIN.MNU");
         size_t label = menu.find('\n', menu.find("LABEL")) + 1;
-        menu.insert(label, "ENTRY \"Talk\", HELP\\ABOUT.HLP, HELP\\ABOUT1.HLP\n    CALL " + command + "\nEND\n");
+        menu.insert(label, "ENTRY \"Talk\", HELP\\ABOUT.HLP, HELP\\ABOUT1.HLP\n" + actions + "END\n");
         std::ofstream(demo_.dir / "MAIN.MNU") << menu;
     }
 
@@ -500,6 +502,51 @@ TEST_F(WindowTest, ClosingTheWindowDuringAProgramEndsItAndTheShell) {
     EXPECT_FALSE(Running(b));
 }
 
+// The window manager's close asks the shell to leave at once, the first time, from
+// whatever the shell waits in: an input dialog, a text window, the F1 window. What
+// the entry would have done after the wait is not done.
+TEST_F(WindowTest, OneCloseEndsTheShellFromEveryWait) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string after = "    CALL %Exe_Path\\TALK.EXE say after > %Exe_Path\\AFTER.TXT\n";
+    struct Case {
+        const char* what;
+        std::string actions;
+        const char* keys;  // to the wait, headless and in the window
+        std::vector<std::string> xkeys;
+    } cases[] = {
+        {"input dialog", "    INPUT \"Name:\", TEXT, %N\n" + after, "key Enter\ntype a\n", {"Return", "a"}},
+        {"text window", "    DISPLAY HELP\\ABOUT.HLP\n" + after, "key Enter\n", {"Return"}},
+        {"F1 window", after, "key F1\n", {"F1"}},
+    };
+    const std::string menu = ReadText(demo_.dir / "MAIN.MNU");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(demo_.dir / "MAIN.MNU") << menu;
+        FirstEntryHas(c.actions);
+        fs::path script = demo_.scratch / "wait.scr";
+        std::ofstream(script) << c.keys << "snap wait.png\nkey Alt+Q\n";
+        ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
+        ASSERT_EQ(headless.status, 0) << headless.err;
+        Image wait = ReadPng(demo_.scratch / "wait.png");
+
+        Launch l;
+        std::string window = StartInWindow(l);
+        ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+        for (const std::string& k : c.xkeys) ASSERT_EQ(X({"xdotool", "key", k}).status, 0);
+        EXPECT_EQ(WaitUntilShows(window, wait, 60), "") << "the shell waits";
+        ASSERT_EQ(X({XCLOSE_PROGRAM, window}).status, 0);
+        int status = Finish(vok_, 60);
+        vok_ = -1;
+        EXPECT_EQ(status, 0) << ReadText(l.err);
+        EXPECT_FALSE(fs::exists(demo_.dir / "AFTER.TXT")) << "nothing after the wait ran";
+        EXPECT_EQ(ReadText(demo_.scratch / "vmode.log"), ReadText(demo_.scratch / "headless-vmode.log"))
+            << "the board was handed back as after Alt+Q";
+        fs::remove(demo_.scratch / "vmode.log");
+        fs::remove(demo_.scratch / "headless-vmode.log");
+    }
+}
+
 TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
     StartX("1600x1400");
     if (IsSkipped() || HasFatalFailure()) return;
@@ -507,7 +554,7 @@ TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
     fs::path script = demo_.scratch / "message.scr";
     std::ofstream(script) << "snap message.png\nkey Space\n";
     ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
-    ASSERT_EQ(headless.status, 0) << headless.err;
+    ASSERT_EQ(headless.status, 1) << headless.err;
     Image message = ReadPng(demo_.scratch / "message.png");
     ASSERT_EQ(message.height, 350);
 
@@ -519,8 +566,8 @@ TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
     ASSERT_EQ(X({"xdotool", "key", "space"}).status, 0);
     int status = Finish(vok_, 60);
     vok_ = -1;
-    EXPECT_EQ(status, 0) << ReadText(l.err);
-    EXPECT_EQ(ReadText(l.out), "ERROR: Can not open 'VOK.INI'.\n");
+    EXPECT_EQ(status, 1) << ReadText(l.err);
+    EXPECT_EQ(ReadText(l.out), "ERROR: Can not open 'VOK.INI' in " + fs::canonical(demo_.dir).string() + ".\n");
 }
 
 // A shell folder outside the build tree without the window module beside its program

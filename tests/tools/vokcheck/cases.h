@@ -242,19 +242,22 @@ inline std::vector<Case> Cases() {
                                 "    INPUT \"Name:, FILE, %N\n    CALL echo \"a\" \"b\"\nEND\n"}},
          .places = {"MAIN.MNU:2:15: error", "MAIN.MNU:3:8: error", "MAIN.MNU:4:13: error", "MAIN.MNU:5:11: error"},
          .status = 1,
-         .says = "CALL has no closing quote; the shell runs nothing"},
-        // Lines of 510 characters fit with their line end; 511 do not, in every file read
-        // by lines. The cut CALL's rest is no line of its own; the two cut lines of the
-        // menu are one line of the listing.
+         .says = "CALL has no closing quote; the interpreter takes the rest of the line, redirections too"},
+        // Lines of 511 characters fit (a line end that does not is dropped); 512 do not,
+        // in every file read by lines. The cut CALL's rest is no line of its own; the two
+        // cut lines of the menu are one line of the listing.
         {.name = "lines_longer_than_the_reader",
-         .files = {{"MAIN.MNU", std::string(MAIN_MENU) + "ENTRY \"Long\"\n    CALL echo " + std::string(496, 'b') +
-                                    "\n    CALL echo " + std::string(497, 'c') + "\n    CALL echo " +
-                                    std::string(500, 'a') + " CALL no-such-program-vok\nEND\n"},
+         .files = {{"MAIN.MNU", std::string(MAIN_MENU) + "ENTRY \"Long\"\n    CALL echo " + std::string(497, 'b') +
+                                    "\n    CALL echo " + std::string(498, 'c') + "\n    CALL echo " +
+                                    std::string(500, 'a') + " CALL no-such-program-vok\nEND\nSUBMENU \"" +
+                                    std::string(520, 's') + "\", , , SUB.MNU\n"},
+                   {"SUB.MNU", "ENTRY \"X\"\n    EXIT\nEND\n"},
                    {"LIST.HLP", std::string(600, 'x') + "\n"}},
          .places = {"VOK.INI:38:512: error", "MAIN.MNU:10:512: error", "LIST.HLP:1:78: warning",
                     "LIST.HLP:1:512: error"},
          .status = 1,
-         .says = "line of 601 characters is longer than the 510 the shell's reader takes",
+         .says = "line of 601 characters is longer than the 511 the shell's reader takes; the shell skips the "
+                 "rest of the line from here",
          .extra_ini = "; " + std::string(599, 'r') + "\n"},
         {.name = "input_names_near_a_set_one",
          .files = {{"MAIN.MNU", "ENTRY \"Note\"\n    INPUT \"Name:\", FILE, %NOTE\n    IF %NOTES\n"
@@ -300,33 +303,35 @@ inline std::vector<Case> Cases() {
          .status = 0,
          .says = "LIST.HLP:1:78: warning: 5 lines longer than the help window's 77 columns; the shell cuts each "
                  "(first here)"},
-        // C:, a backslash and VOK.INI: 504 + 8 characters.
-        {.name = "folder_path_too_long_for_vok_ini",
+        // The shell keeps 13 of the 511 characters of its paths for a name of 8.3.
+        {.name = "folder_path_too_long_for_the_shell",
          .places = {"VOK.INI:1:1: error"},
          .status = 1,
-         .says = "the shell cannot open VOK.INI: the folder's path as the shell names it is 504 characters",
-         .path_length = 504},
-        // 502 + 9 characters for FONT.FNT and the others, 513 for LONGER.HLP.
+         .says = "the folder's path as the shell names it has 499 characters, more than the 498",
+         .path_length = 499},
+        // 498 + 1 + 15 characters for HELP\LONGER.HLP.
         {.name = "folder_path_too_long_for_a_file",
-         .files = {{"MAIN.MNU", std::string(MAIN_MENU) + "ENTRY \"More\", LONGER.HLP\n    EXIT\nEND\n"},
-                   {"LONGER.HLP", "More.\n"}},
+         .files = {{"MAIN.MNU", std::string(MAIN_MENU) + "ENTRY \"More\", HELP\\LONGER.HLP\n    EXIT\nEND\n"},
+                   {"HELP/LONGER.HLP", "More.\n"}},
          .places = {"MAIN.MNU:8:15: error"},
          .status = 1,
-         .says = "help file 'LONGER.HLP' cannot be opened: with the folder's path it makes a path of 513 characters",
-         .path_length = 502},
+         .says = "help file 'HELP\\LONGER.HLP' cannot be opened: with the folder's path it makes a path of 514 "
+                 "characters",
+         .path_length = 498},
         {.name = "folder_path_long_on_a_drive_of_its_own",
-         .files = {{"MAIN.MNU", std::string(MAIN_MENU) + "ENTRY \"More\", LONGER.HLP\n    EXIT\nEND\n"},
-                   {"LONGER.HLP", "More.\n"}},
+         .files = {{"MAIN.MNU", std::string(MAIN_MENU) + "ENTRY \"More\", HELP\\LONGER.HLP\n    EXIT\nEND\n"},
+                   {"HELP/LONGER.HLP", "More.\n"}},
          .status = 0,
          .env = {{"VOKPC_DRIVE_Q", "{folder}"}},
          .path_length = 504},
-        // Blanks around a folder are passed over; blanks alone mean no drive.
+        // An empty value means no drive; a folder's name is taken as it stands.
         {.name = "drives_that_are_no_folders",
-         .places = {"VOKPC_DRIVE_E: error", "VOKPC_DRIVE_F: error", "VOKPC_DRIVE_G: error"},
+         .places = {"VOKPC_DRIVE_E: error", "VOKPC_DRIVE_F: error", "VOKPC_DRIVE_G: error", "VOKPC_DRIVE_J: error"},
          .status = 1,
          .says = "VOKPC_DRIVE_E: error: VOKPC_DRIVE_E names '/no-such-folder-vok', which does not exist",
          .env = {{"VOKPC_DRIVE_E", "/no-such-folder-vok"}, {"VOKPC_DRIVE_F", "{folder}/VOK.INI"},
-                 {"VOKPC_DRIVE_G", "relative/folder"}, {"VOKPC_DRIVE_H", "  "}, {"VOKPC_DRIVE_I", " {folder} "}}},
+                 {"VOKPC_DRIVE_G", "relative/folder"}, {"VOKPC_DRIVE_H", ""}, {"VOKPC_DRIVE_I", "{folder}/"},
+                 {"VOKPC_DRIVE_J", " {folder}"}}},
         // 2,100 rows of 16 pixels are more than the drawing's 16-bit sizes.
         {.name = "menu_too_tall_to_draw",
          .files = {{"MAIN.MNU", Tall(2100)}},

@@ -71,16 +71,34 @@ TEST_F(Console, TheConsoleHoldsAfterOutputAsTheSettingSays) {
     }
 }
 
-TEST_F(Console, StartUpMessagesAreHeldWhenTheShellEndsBeforeAnyPicture) {
+// What a shell that cannot go on says stays on the console until a key, with a hold
+// line that says the key closes it: before any picture, and after the picture when
+// the shell ends in failure; a normal end's banner is not held.
+TEST_F(Console, FailureMessagesAreHeldUntilAKeyCloses) {
     ASSERT_TRUE(font.ok()) << CONSOLE_FONT;
+    auto pixel_of = [](const Image& im) { return [&im](int x, int y) { return im.at(x, y); }; };
     write_ini = false;
     settings["VOKPC_HOLD"] = "output";
     Result r = Run("snap message.png\nkey Space\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "ERROR: Can not open 'VOK.INI'.\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string said = "ERROR: Can not open 'VOK.INI' in " + dir.string() + ".";
+    EXPECT_EQ(r.out, said + "\n");
     Image im = Snap("message.png");
-    EXPECT_EQ(Shows(im, 0, "ERROR: Can not open 'VOK.INI'."), "");
-    EXPECT_TRUE(Held(im));
+    EXPECT_EQ(Shows(im, 0, said), "");
+    ASSERT_TRUE(Held(im));
+    EXPECT_EQ(font.Row(pixel_of(im), 24, 0, 7), " Press a key to close.");
+
+    // The main menu off the screen: said on the text screen after the picture, held.
+    Reset();
+    settings["VOKPC_HOLD"] = "output";
+    Entry("  EXIT\n");
+    ini["main_menu_pos"] = "main_menu_pos = 0, 0";
+    r = Run("snap after.png\nkey Space\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    im = Snap("after.png");
+    EXPECT_EQ(Shows(im, 0, "MAIN.MNU: ERROR: the main menu cannot be shown: main_menu_pos 0, 0"), "");
+    ASSERT_TRUE(Held(im));
+    EXPECT_EQ(font.Row(pixel_of(im), 24, 0, 7), " Press a key to close.");
 
     // The closing banner after a normal run is not held.
     Reset();
