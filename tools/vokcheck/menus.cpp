@@ -11,7 +11,6 @@
 #include "dos/alloc.h"
 #include "pc/cmd/command_line.h"
 #include "tools/vokcheck/check.h"
-#include "vok/create.h"
 #include "vok/freemenu.h"
 #include "vok/globals.h"
 #include "vok/menufile.h"
@@ -566,22 +565,36 @@ void Watcher(uint8_t what, int number, const void* record) {
     }
 }
 
+// One strip of a saved area, its record and its pixels taken as the window saver
+// takes them, but with nothing read from a screen.
+SaveRect* Strip(int32_t W, int32_t H) {
+    auto* rect = static_cast<SaveRect*>(AllocMem(static_cast<uint32_t>(sizeof(SaveRect))));
+    if (!rect) return nullptr;
+    *rect = SaveRect{0, 0, static_cast<int16_t>(W), static_cast<int16_t>(H), nullptr, nullptr};
+    rect->buffer = static_cast<uint8_t*>(AllocMem(static_cast<uint32_t>(W * H)));
+    if (!rect->buffer) {
+        FreeMem(rect);
+        return nullptr;
+    }
+    return rect;
+}
+
 // Takes conventional memory for the screen under a window of W x H pixels as the
 // window saver does, in strips of at most 64 KiB: null when not even the first strip
 // can be had, and `whole` false when a later one cannot.
 SaveRect* TakeSavedArea(int32_t W, int32_t H, bool& whole) {
     whole = true;
     if (W * H <= 65536L) {
-        SaveRect* one = CreateSaveRect(0, 0, static_cast<int16_t>(W), static_cast<int16_t>(H));
+        SaveRect* one = Strip(W, H);
         whole = one != nullptr;
         return one;
     }
-    const auto strip = static_cast<int16_t>(65536L / W);
-    SaveRect* list = CreateSaveRect(0, 0, static_cast<int16_t>(W), strip);
+    const int32_t strip = 65536L / W;
+    SaveRect* list = Strip(W, strip);
     if (!list) return whole = false, nullptr;
     SaveRect* last = list;
     for (int32_t left = H - strip; left > 0; left -= strip) {
-        SaveRect* next = CreateSaveRect(0, 0, static_cast<int16_t>(W), static_cast<int16_t>(left < strip ? left : strip));
+        SaveRect* next = Strip(W, left < strip ? left : strip);
         if (!next) return whole = false, list;
         last->next = next;
         last = next;

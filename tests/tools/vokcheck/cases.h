@@ -11,11 +11,11 @@
 namespace vokcheck_test {
 
 struct Case {
-    const char* name;
-    std::map<std::string, std::string> key_lines;
-    std::map<std::string, std::string> files;
-    std::vector<std::string> places;  // "FILE:LINE:COLUMN: severity", in order
-    int status;
+    const char* name = "";
+    std::map<std::string, std::string> key_lines = {};
+    std::map<std::string, std::string> files = {};
+    std::vector<std::string> places = {};  // "FILE:LINE:COLUMN: severity", in order
+    int status = 0;
     const char* says = "";   // a text the first finding's message holds
     bool exact = true;       // false: these findings among others
     std::string extra_ini = "";
@@ -332,6 +332,12 @@ inline std::vector<Case> Cases() {
          .env = {{"VOKPC_DRIVE_E", "/no-such-folder-vok"}, {"VOKPC_DRIVE_F", "{folder}/VOK.INI"},
                  {"VOKPC_DRIVE_G", "relative/folder"}, {"VOKPC_DRIVE_H", ""}, {"VOKPC_DRIVE_I", "{folder}/"},
                  {"VOKPC_DRIVE_J", " {folder}"}}},
+        // Without a picture no board is set up: the menus are measured all the same.
+        {.name = "picture_missing",
+         .files = {{"BACK.GIF", REMOVE}, {"MAIN.MNU", Tall(40)}},
+         .places = {"VOK.INI:1:17: warning", "VOK.INI:22:13: warning"},
+         .status = 0,
+         .says = "is too tall for the screen, which has 30 rows"},
         // 2,100 rows of 16 pixels are more than the drawing's 16-bit sizes.
         {.name = "menu_too_tall_to_draw",
          .files = {{"MAIN.MNU", Tall(2100)}},
