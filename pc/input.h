@@ -18,6 +18,10 @@ void set_buttons(uint8_t bits);          // bit 0 left, bit 1 right, bit 2 middl
 // console is ended as a hang-up ends it; the first close then asks the program to end
 // as Alt+Q does (a hold of the console is over), the second ends the process.
 void window_closed(int times);
+// From the window's first close until the program has taken the Alt+Q it was sent:
+// the program is on its way out, and a program it starts meanwhile (the next CALL of
+// a list) is not run.
+bool leaving();
 
 // Called by the device services each time the program asks for input (kbhit, INT 33h):
 // shows the board when it changed and takes host events, waiting for one when the

@@ -480,10 +480,13 @@ TEST_F(WindowTest, TypingInTheWindowAnswersAProgramAndTheConsoleHolds) {
     EXPECT_EQ(ReadText(l.out).find("What is your name?"), std::string::npos) << "in the window nothing is copied";
 }
 
+// The close ends the program and then the shell: the entry's next program is not
+// started.
 TEST_F(WindowTest, ClosingTheWindowDuringAProgramEndsItAndTheShell) {
     StartX("1600x1400");
     if (IsSkipped() || HasFatalFailure()) return;
-    FirstEntryRuns("%Exe_Path\\TALK.EXE family %Exe_Path\\PIDS.TXT");
+    FirstEntryHas("    CALL %Exe_Path\\TALK.EXE family %Exe_Path\\PIDS.TXT\n"
+                  "    CALL %Exe_Path\\TALK.EXE say after > %Exe_Path\\AFTER.TXT\n");
     Launch l;
     std::string window = StartInWindow(l);
     ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
@@ -500,6 +503,7 @@ TEST_F(WindowTest, ClosingTheWindowDuringAProgramEndsItAndTheShell) {
     EXPECT_EQ(status, 0) << ReadText(l.err);
     EXPECT_FALSE(Running(a));
     EXPECT_FALSE(Running(b));
+    EXPECT_FALSE(fs::exists(demo_.dir / "AFTER.TXT")) << "the next CALL ran";
 }
 
 // The window manager's close asks the shell to leave at once, the first time, from
