@@ -691,8 +691,10 @@ void CheckNames(Check& c, const Reading& r) {
                     " in place of its first " + std::to_string(prefix.size()) + " characters, leaving " +
                     u.word.substr(prefix.size()));
         } else {
-            // A name near none may be a program's own (date +%Y): said, but not as an error.
-            Add(c, *u.src, u.piece, u.offset, near.empty() ? Severity::warning : Severity::error,
+            // A name near none may be a program's own (date +%Y), and so may a short one
+            // near a set one (%Y and %X): said, but not as an error.
+            const bool own = near.empty() || (u.word.size() <= 3 && Upper(near) != Upper(u.word));
+            Add(c, *u.src, u.piece, u.offset, own ? Severity::warning : Severity::error,
                 u.word + " is set by no INPUT of the menus" + mean + "; the shell leaves the text " + u.word +
                     " as it stands",
                 near.empty() ? "uses of names that no INPUT of the menus sets; the shell leaves each as it stands"

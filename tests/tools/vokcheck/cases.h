@@ -259,11 +259,14 @@ inline std::vector<Case> Cases() {
          .says = "line of 601 characters is longer than the 511 the shell's reader takes; the shell skips the "
                  "rest of the line from here",
          .extra_ini = "; " + std::string(599, 'r') + "\n"},
+        // Near %NOTE: an IF's name, a name it begins, a swap of letters, another case;
+        // short names near %X may be the program's own (date +%Y).
         {.name = "input_names_near_a_set_one",
          .files = {{"MAIN.MNU", "ENTRY \"Note\"\n    INPUT \"Name:\", FILE, %NOTE\n    IF %NOTES\n"
-                                "        CALL cat %NOTE.TXT\n    END\n    CALL echo %NOTE_ %NTOE %note %Y\nEND\n"}},
+                                "        CALL cat %NOTE.TXT\n    END\n    CALL echo %NOTE_ %NTOE %note %Y\n"
+                                "    INPUT \"X:\", FILE, %X\n    CALL date +%Y %Q\nEND\n"}},
          .places = {"MAIN.MNU:3:8: error", "MAIN.MNU:6:15: error", "MAIN.MNU:6:22: error", "MAIN.MNU:6:28: error",
-                    "MAIN.MNU:6:34: warning"},
+                    "MAIN.MNU:6:34: warning", "MAIN.MNU:8:16: warning", "MAIN.MNU:8:19: warning"},
          .status = 1,
          .says = "IF %NOTES is never true: no INPUT of the menus sets %NOTES (did you mean %NOTE?)"},
         {.name = "input_name_starts_another",
