@@ -91,14 +91,14 @@ void CheckFont(Check& c) {
     std::string problem = NameProblem(c, v->text, host);
     if (!problem.empty()) {
         AtValue(c, *v, Severity::error,
-                "font file " + Quote(v->text) + " " + problem + "; the shell stops at start without a message");
+                "font file " + Quote(v->text) + " " + problem + "; the shell stops at start");
         return;
     }
     if (!LoadFontFile(v->text.c_str())) {
         Source* s = LoadSource(c, host);
         AtValue(c, *v, Severity::error,
                 "font file " + Quote(v->text) + " is not a font the shell loads: " + FontReason(s ? s->bytes : "") +
-                    "; the shell stops at start without a message");
+                    "; the shell stops at start");
         return;
     }
     scr_dx = SCREEN_WIDTH;

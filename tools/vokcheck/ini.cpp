@@ -157,6 +157,7 @@ void CheckIni(Check& c) {
                 continue;
             }
             first[k] = piece;
+            if (c.ini->Cut(piece)) continue;  // reported as such: the shell stops at it
             KeyValue& v = c.keys[keys[k].name];
             v.piece = piece;
             CheckValue(c, piece, line, keys[k], v);
@@ -189,7 +190,7 @@ void CheckIni(Check& c) {
     for (size_t k = 0; k < keys.size(); ++k)
         if (first[k] < 0)
             AddAt(c, c.ini->rel, c.ini->order, 1, 1, Severity::error,
-                  "key '" + keys[k].name + "' is missing; the shell stops at start with \"ERROR: '" + keys[k].name +
+                  "key '" + keys[k].name + "' is missing; the shell stops at start with \"VOK.INI: ERROR: '" + keys[k].name +
                       "' is uninitialized!\"");
 }
 

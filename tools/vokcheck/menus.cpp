@@ -667,8 +667,7 @@ std::string SetPrefix(const Reading& r, const std::string& word) {
 }
 
 // A set name that `word` is near: the same but for case, or a few letters off.
-std::string NearName(const Reading& r, const std::string& word) {
-    std::vector<std::string> names(r.names.begin(), r.names.end());
+std::string NearName(const std::vector<std::string>& names, const std::string& word) {
     for (const std::string& n : names)
         if (n.size() == word.size() && Upper(n) == Upper(word)) return n;
     return Nearest(word, names);
@@ -677,10 +676,11 @@ std::string NearName(const Reading& r, const std::string& word) {
 std::string Place(const NameSet& s) { return s.src ? s.src->rel + ":" + std::to_string(s.src->LineOf(s.piece)) : "?"; }
 
 void CheckNames(Check& c, const Reading& r) {
+    const std::vector<std::string> names(r.names.begin(), r.names.end());
     for (const NameUse& u : r.uses) {
         if (!u.src || r.names.count(u.word)) continue;
         const std::string prefix = u.is_if ? "" : SetPrefix(r, u.word);
-        const std::string near = prefix.empty() ? NearName(r, u.word) : prefix;
+        const std::string near = prefix.empty() ? NearName(names, u.word) : prefix;
         const std::string mean = near.empty() ? "" : " (did you mean " + near + "?)";
         if (u.is_if) {
             Add(c, *u.src, u.piece, u.offset, Severity::error,
@@ -762,7 +762,7 @@ void CheckMenus(Check& c) {
     std::string problem = NameProblem(c, v.text, host);
     if (!problem.empty()) {
         Add(c, *c.ini, v.piece, static_cast<size_t>(v.column), Severity::error,
-            "main menu file " + Quote(v.text) + " " + problem + "; the shell shows no menu and ends at once");
+            "main menu file " + Quote(v.text) + " " + problem + "; the shell stops at start");
         return;
     }
     Reading r;
@@ -774,7 +774,7 @@ void CheckMenus(Check& c) {
     CheckNames(c, r);
     if (!root) {
         Add(c, *c.ini, v.piece, static_cast<size_t>(v.column), Severity::error,
-            "main menu file " + Quote(v.text) + " could not be read; the shell shows no menu and ends at once");
+            "main menu file " + Quote(v.text) + " could not be read; the shell stops at start");
     } else {
         auto pos = c.keys.find("main_menu_pos");
         int16_t x = pos != c.keys.end() ? pos->second.x : 0, y = pos != c.keys.end() ? pos->second.y : 0;

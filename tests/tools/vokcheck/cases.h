@@ -261,6 +261,12 @@ inline std::vector<Case> Cases() {
          .extra_ini = "; " + std::string(599, 'r') + "\n"},
         // Near %NOTE: an IF's name, a name it begins, a swap of letters, another case;
         // short names near %X may be the program's own (date +%Y).
+        // A key's line cut by the reader: no value is checked, and the key is not missing.
+        {.name = "key_line_longer_than_the_reader",
+         .key_lines = {{"window_frame", "window_frame = 300, 0, 0" + std::string(500, ' ') + "x"}},
+         .places = {"VOK.INI:12:512: error"},
+         .status = 1,
+         .says = "the shell stops at start, since what is left of the line is not the value of 'window_frame'"},
         {.name = "input_names_near_a_set_one",
          .files = {{"MAIN.MNU", "ENTRY \"Note\"\n    INPUT \"Name:\", FILE, %NOTE\n    IF %NOTES\n"
                                 "        CALL cat %NOTE.TXT\n    END\n    CALL echo %NOTE_ %NTOE %note %Y\n"
