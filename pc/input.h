@@ -9,6 +9,12 @@ void push_key(uint16_t dos_code);        // 1..255 an ordinary key; 0xFF00 | sca
 // Typed text: taken whole (true) by a program running on the console, or by a hold
 // that it ends; otherwise it is for push_key, character by character.
 bool push_text(const char* utf8);
+// Shift+PgUp (1) or Shift+PgDn (-1): pages the console's view while it is shown
+// (true); false: the key is the shell's PgUp or PgDn.
+bool push_scroll(int pages);
+// Pasted text: sent to a program running on the console (true); false when none runs,
+// and the paste key or button is then the shell's as it always was.
+bool push_paste(const char* utf8);
 void add_motion(int mickeys_x, int mickeys_y);
 // The host pointer is over screen pixel (x, y) of the mode shown: the program's pointer
 // is brought there at its next reading of the motion counters.

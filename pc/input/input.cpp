@@ -171,6 +171,14 @@ void push_key(uint16_t dos_code) {
     feed_key(dos_code);
 }
 bool push_text(const char* utf8) { return !player::active() && console::text(utf8); }
+bool push_scroll(int pages) {
+    quiet_calls = 0;
+    return !player::active() && console::scroll(pages);
+}
+bool push_paste(const char* utf8) {
+    quiet_calls = 0;
+    return !player::active() && console::paste(utf8);
+}
 
 namespace {
 uint64_t leave_key = 0;  // the count of keys fed once the close's Alt+Q was, 0 for none

@@ -480,6 +480,61 @@ TEST_F(WindowTest, TypingInTheWindowAnswersAProgramAndTheConsoleHolds) {
     EXPECT_EQ(ReadText(l.out).find("What is your name?"), std::string::npos) << "in the window nothing is copied";
 }
 
+TEST_F(WindowTest, TheConsolePagesBackAndPastesTheSelectionAndTheClipboardAsHeadless) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
+    FirstEntryRuns("%Exe_Path\\TALK.EXE lines 60 %Exe_Path\\ANSWER.TXT");
+    std::vector<Image> want = Headless(
+        "key Enter\nsnap lines.png\nkey Shift+PgUp\nkey Shift+PgUp\nsnap back.png\n"
+        "paste Ann\npaste  Example\nkey Enter\nsnap held.png\nkey Shift+PgUp\nsnap held-back.png\n"
+        "key Space\nkey Alt+Q\n",
+        {"lines.png", "back.png", "held.png", "held-back.png"});
+    ASSERT_FALSE(HasFailure());
+    for (const Image& im : want) ASSERT_EQ(im.height, 350);
+    ASSERT_EQ(ReadText(demo_.dir / "ANSWER.TXT"), "Ann Example\n");
+    fs::remove(demo_.dir / "ANSWER.TXT");
+
+    // Text selected in one program and copied in another, as the X server's owners.
+    pid_t owners[2] = {-1, -1};
+    const char* selections[][2] = {{"PRIMARY", "Ann"}, {"CLIPBOARD", " Example"}};
+    for (int i = 0; i < 2; ++i) {
+        Launch o;
+        o.argv = {XSELECT_PROGRAM, selections[i][0], selections[i][1]};
+        o.env = {{"DISPLAY", display_}};
+        o.out = demo_.scratch / (std::string(selections[i][0]) + ".out");
+        owners[i] = Start(o);
+        auto until = Clock::now() + std::chrono::seconds(20);
+        while (ReadText(o.out).find("owner") == std::string::npos && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(ReadText(o.out).find("owner"), std::string::npos) << selections[i][0];
+    }
+    Launch l;
+    std::string window = StartInWindow(l);
+    ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+    ASSERT_EQ(X({"xdotool", "key", "Return"}).status, 0);
+    EXPECT_EQ(WaitUntilShows(window, want[0], 60), "") << "the program's lines";
+    ASSERT_EQ(X({"xdotool", "key", "--delay", "50", "shift+Prior", "shift+Prior"}).status, 0);
+    EXPECT_EQ(WaitUntilShows(window, want[1], 60), "") << "paged back";
+    Xdo({"mousemove", "--window", window, "320", "240"});
+    Xdo({"click", "2"});
+    Xdo({"key", "shift+Insert"});
+    Xdo({"key", "Return"});
+    EXPECT_EQ(WaitUntilShows(window, want[2], 60), "") << "the pasted answer, and the console held";
+    EXPECT_EQ(ReadText(demo_.dir / "ANSWER.TXT"), "Ann Example\n");
+    Xdo({"key", "shift+Prior"});
+    EXPECT_EQ(WaitUntilShows(window, want[3], 60), "") << "paged back during the hold";
+    Xdo({"key", "space"});
+    Xdo({"key", "alt+q"});
+    int status = Finish(vok_, 60);
+    vok_ = -1;
+    EXPECT_EQ(status, 0) << ReadText(l.err);
+    for (pid_t p : owners)
+        if (p > 0) {
+            kill(p, SIGTERM);
+            Finish(p, 10);
+        }
+}
+
 // The close ends the program and then the shell: the entry's next program is not
 // started.
 TEST_F(WindowTest, ClosingTheWindowDuringAProgramEndsItAndTheShell) {
