@@ -10,6 +10,7 @@
 #include "pc/board/board.h"
 #include "pc/board/planes.h"
 #include "pc/console/font.h"
+#include "pc/console/line_size.h"
 #include "pc/input/keys.h"
 
 namespace pc::console::screen {
@@ -110,27 +111,37 @@ uint8_t colour(VTermColor c, bool foreground, bool bold) {
     return nearest(c.rgb.red, c.rgb.green, c.rgb.blue);
 }
 
-void draw_cell(uint8_t* memory, int row, int col) {
+LineSize line_size(int row) {
+    if (!vt) return LineSize::normal;
+    const VTermLineInfo* info = vterm_state_get_lineinfo(vterm_obtain_state(vt), row);
+    if (!info || !info->doublewidth) return LineSize::normal;
+    return info->doubleheight == 1 ? LineSize::top : info->doubleheight == 2 ? LineSize::bottom : LineSize::wide;
+}
+LineSize drawn_size[rows] = {};  // each row's size as display memory shows it
+
+void draw_cell(uint8_t* memory, int row, int col, LineSize size) {
     // Until a program uses the terminal, every cell is empty in the default colours.
-    uint8_t code = ' ', fg = 7, bg = 0;
-    bool underline = false;
+    int cell_col = cell_of_column(size, col);
+    uint8_t glyph[glyph_height];
+    std::memcpy(glyph, glyph_for(U' '), sizeof glyph);
+    uint8_t fg = 7, bg = 0;
     if (vt) {
         VTermScreenCell cell;
-        VTermPos pos{row, col};
+        VTermPos pos{row, cell_col};
         if (!vterm_screen_get_cell(vs, pos, &cell)) return;
         uint32_t ch = cell.chars[0];
-        code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
+        std::memcpy(glyph, glyph_for(ch > 0x10FFFF ? U' ' : char32_t(ch)), sizeof glyph);
         fg = colour(cell.fg, true, cell.attrs.bold);
         bg = colour(cell.bg, false, false);
         if (cell.attrs.reverse) std::swap(fg, bg);
-        underline = cell.attrs.underline;
+        if (cell.attrs.underline) glyph[glyph_height - 2] = 0xFF;
     }
-    bool cursor_here = cursor_shown && cursor_at.row == row && cursor_at.col == col;
-    const uint8_t* glyph = font_glyphs[code];
+    bool cursor_here = cursor_shown && cursor_at.row == row && cursor_at.col == cell_col;
+    uint8_t shown[glyph_height];
+    scale_glyph(glyph, size, col, shown);
     uint32_t at = uint32_t(row) * glyph_height * board::plane_pitch + uint32_t(col);
     for (int y = 0; y < glyph_height; ++y, at += board::plane_pitch) {
-        uint8_t bits = glyph[y];
-        if (underline && y == glyph_height - 2) bits = 0xFF;
+        uint8_t bits = shown[y];
         if (cursor_here && y >= glyph_height - 3 && y < glyph_height - 1) bits = 0xFF;  // the DOS underline cursor
         for (int p = 0; p < 4; ++p) {
             uint8_t f = (fg >> p) & 1 ? bits : 0, b = (bg >> p) & 1 ? uint8_t(~bits) : 0;
@@ -188,8 +199,9 @@ void cleared() {
     reset();
     // An empty cell draws as zero bytes in every plane when the blank glyph is empty and
     // the background black: cleared memory already shows it.
-    const uint8_t* blank = font_glyphs[code_for(U' ')];
+    const uint8_t* blank = glyph_for(U' ');
     if (std::any_of(blank, blank + glyph_height, [](uint8_t b) { return b != 0; })) return;
+    std::fill(std::begin(drawn_size), std::end(drawn_size), LineSize::normal);
     dirty.reset();
     mark(cursor_at.row, cursor_at.col);
 }
@@ -258,9 +270,15 @@ void draw(bool now) {
     uint8_t* memory = board::memory();
     if (!any_dirty || !memory || board::picture().graphics) return;  // no board, or it shows no console
     last_draw = t;
-    for (int row = 0; row < rows; ++row)
+    for (int row = 0; row < rows; ++row) {
+        // A changed cell of a double-width line is drawn in both its screen columns;
+        // a line that changed size is drawn whole.
+        LineSize size = line_size(row);
+        bool whole = size != drawn_size[row];
+        drawn_size[row] = size;
         for (int col = 0; col < cols; ++col)
-            if (dirty.test(size_t(row) * cols + col)) draw_cell(memory, row, col);
+            if (whole || dirty.test(size_t(row) * cols + size_t(cell_of_column(size, col)))) draw_cell(memory, row, col, size);
+    }
     dirty.reset();
     any_dirty = false;
     board::mark_drawn();
