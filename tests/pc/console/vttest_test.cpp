@@ -67,7 +67,7 @@ PeerScreen AsXterm(PeerScreen s, const Screen& sc) {
 
 // vttest 2.7's menus 1, 2, 3, 4, 6, 8 and 11 as a session walks through them.
 const std::vector<Screen>& Walk() {
-    static const std::vector<Screen> walk = {
+    static std::vector<Screen> walk = {
         {"main menu", nullptr, false},
         {"1 border of * and + at 80 columns", "1"},
         {"1 border at 132 columns", "", false},
@@ -141,7 +141,35 @@ const std::vector<Screen>& Walk() {
         {"8 insert character at 132 columns", "", false},
         {"main menu after 8", ""},
         {"11 menu", "11"},
+        {"11.5 menu", "5"},
     };
+    static bool grown = false;
+    if (!grown) {
+        // Submenus of menu 11 whose tests have one screen each, then the submenu again.
+        struct Sub {
+            const char* number;
+            std::vector<const char*> tests;
+        } subs[] = {
+            {"11.5", {"HPA", "CBT", "CHA", "CHT", "HPR", "VPA", "CNL", "CPL", "VPR"}},
+        };
+        bool first = true;
+        for (const Sub& sub : subs) {
+            if (!first) walk.push_back({strdup((std::string(sub.number) + " menu").c_str()), strdup(sub.number + 3)});
+            first = false;
+            for (size_t i = 0; i < sub.tests.size(); ++i) {
+                std::string n = std::to_string(i + 1);
+                walk.push_back({strdup((std::string(sub.number) + " " + sub.tests[i]).c_str()), strdup(n.c_str())});
+                walk.push_back({strdup((std::string(sub.number) + " menu after " + sub.tests[i]).c_str()), ""});
+            }
+            walk.push_back({"11 menu again", "0"});
+        }
+        walk.push_back({"11.6 menu", "6"});
+        walk.push_back({"11.6 a", "1"});
+        walk.push_back({"11.6 b", ""});
+        walk.push_back({"11.6 c", ""});
+        walk.push_back({"11.6 d", ""});
+        grown = true;
+    }
     return walk;
 }
 
