@@ -10,6 +10,7 @@
 #include "pc/board/board.h"
 #include "pc/board/planes.h"
 #include "pc/console/font.h"
+#include "pc/console/guard.h"
 #include "pc/console/line_size.h"
 #include "pc/input/keys.h"
 
@@ -31,6 +32,9 @@ Sink sink = nullptr;
 // then only scroll.
 bool plain_state = true;
 bool last_was_cr = false;  // the previous output ended in CR
+// Between the program's bytes and the library: nothing a program writes reaches it
+// unless the library takes it safely.
+guard::Guard input_guard(rows, cols);
 
 void mark(int row, int col) {
     if (row < 0 || row >= rows || col < 0 || col >= cols) return;
@@ -187,6 +191,7 @@ void reset() {
         vterm_screen_reset(vs, 1);
         vterm_screen_flush_damage(vs);
     }
+    input_guard.reset();
     cursor_at = VTermPos{0, 0};
     cursor_shown = true;
     plain_state = true;
@@ -242,10 +247,9 @@ bool changes_state(const char* s, size_t n) {
     }
     return false;
 }
-}  // namespace
 
-void feed(const char* bytes, size_t n) {
-    ensure();
+// What the guard passes on, to the library.
+void take(void*, const char* bytes, size_t n) {
     if (n == 0) return;
     size_t from = plain_state ? visible_tail(bytes, n) : 0;
     if (from > 0) {
@@ -258,6 +262,23 @@ void feed(const char* bytes, size_t n) {
     }
     vterm_input_write(vt, bytes + from, n - from);
     last_was_cr = bytes[n - 1] == '\r';
+}
+
+void answer(void*, const char* bytes, size_t n) { to_sink(bytes, n, nullptr); }
+
+void cursor_cell(void*, int& row, int& col) {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+    row = pos.row;
+    col = pos.col;
+}
+
+const guard::Terminal guarded{nullptr, take, answer, cursor_cell};
+}  // namespace
+
+void feed(const char* bytes, size_t n) {
+    ensure();
+    input_guard.feed(guarded, bytes, n);
 }
 
 bool plain() { return plain_state; }
