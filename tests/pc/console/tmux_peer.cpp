@@ -127,15 +127,15 @@ std::string TmuxPeer::Tmux(const std::vector<std::string>& args) {
     return RunProgram(l, 10).out;
 }
 
-void TmuxPeer::TypeLine(const std::string& text) {
+void TmuxPeer::Type(const std::string& text, const std::vector<std::string>& keys) {
     if (!text.empty()) Tmux({"send-keys", "-l", text});
-    Tmux({"send-keys", "Enter"});
+    for (const std::string& k : keys) Tmux({"send-keys", k});
 }
 
 bool TmuxPeer::Settled(PeerScreen& out, double seconds) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    Clock::time_point same_since = Clock::now();
+    Clock::time_point same_since = Clock::now(), typed_at = Clock::now();
     std::string last;
     while (Clock::now() < until) {
         std::string text = Tmux({"capture-pane", "-p", "-e"});
@@ -144,9 +144,13 @@ bool TmuxPeer::Settled(PeerScreen& out, double seconds) {
         } else if (text != last) {
             last = text;
             same_since = Clock::now();
+        } else if (text == settled_ && Clock::now() - typed_at < std::chrono::milliseconds(1500)) {
+            // What was typed since the last screen may not have been read yet: a screen
+            // that has not changed counts only after a while.
         } else if (Clock::now() - same_since >= std::chrono::milliseconds(60) &&
                    pc::console::session_activity(pane_pid_, pane_tty_) == pc::console::Activity::reading) {
             out = ReadCapture(text, rows_, cols_);
+            settled_ = text;
             std::istringstream cur(Tmux({"display-message", "-p", "#{cursor_y} #{cursor_x} #{cursor_flag}"}));
             int shown = 1;
             cur >> out.cursor_row >> out.cursor_col >> shown;

@@ -42,8 +42,8 @@ public:
     ~TmuxPeer();
     bool ok() const { return ok_; }
     std::string version() const { return version_; }
-    // The text typed, then Enter.
-    void TypeLine(const std::string& text);
+    // The text typed, then the keys named as send-keys names them ("Enter").
+    void Type(const std::string& text, const std::vector<std::string>& keys);
     // The screen once the program waits for terminal input and the screen has stayed
     // the same for a moment; false after `seconds` without that.
     bool Settled(PeerScreen& out, double seconds = 8);
@@ -54,6 +54,7 @@ private:
     std::string version_;
     pid_t pane_pid_ = -1;
     std::string pane_tty_;
+    std::string settled_;  // the screen Settled last gave
     int rows_, cols_;
     bool ok_ = false;
 };

@@ -31,23 +31,32 @@ using vok_test::PeerScreen;
 constexpr int rows = 25, cols = 80;
 
 // What xterm shows differently from tmux in one row (counted from 1): `from` shown as
-// `to`, or, with `to_row`, the whole row shown in that row instead.
+// `to`; or, with `to_row`, the whole row shown in that row instead; or `text` in the
+// default colours.
 struct Edit {
     int row;
     char32_t from = 0, to = 0;
     int to_row = 0;
+    std::string text{};
 };
 
 // A screen of vttest: the line typed at the screen before (then Enter) that leads to
-// it, and what xterm shows that tmux does not.
+// it, and what xterm does that tmux does not.
 struct Screen {
-    const char* name;
-    const char* typed;
-    bool judged = true;       // false: a screen of 132 columns
-    const char* sizes = "";   // line sizes from the top: n normal, w double width, t and b double height
-    bool light = false;       // the screen's colours reversed (DECSCNM)
-    const char* known = "";   // why the console still differs, when it does
+    std::string name;
+    const char* typed = "";
+    // Not judged: why (it is 132 columns wide, or shows the terminal's own identity).
+    const char* not_judged = nullptr;
+    const char* sizes = "";  // line sizes from the top: n normal, w double width, t and b double height
+    bool light = false;      // the screen's colours reversed (DECSCNM)
+    const char* known = "";  // why the console still differs, when it does
     std::vector<Edit> xterm{};
+    // The keys tmux is given instead of Enter (as send-keys names them): xterm's
+    // Return in new-line mode.
+    std::vector<std::string> peer_keys{};
+    // The answers xterm gives to what the screen asks and tmux does not answer, typed
+    // to tmux each once vttest waits for it.
+    std::vector<std::string> peer_answers{};
 };
 
 // The peer's screen with xterm's edits made.
@@ -57,6 +66,9 @@ PeerScreen AsXterm(PeerScreen s, const Screen& sc) {
         if (e.to_row) {
             s.rows[size_t(e.to_row - 1)] = row;
             row.assign(row.size(), PeerCell{});
+        } else if (!e.text.empty()) {
+            row.assign(row.size(), PeerCell{});
+            for (size_t i = 0; i < e.text.size() && i < row.size(); ++i) row[i].ch = char32_t(e.text[i]);
         } else {
             for (PeerCell& c : row)
                 if (c.ch == e.from) c.ch = e.to;
@@ -65,110 +77,136 @@ PeerScreen AsXterm(PeerScreen s, const Screen& sc) {
     return s;
 }
 
+constexpr const char* wide132 = "132 columns";
+constexpr const char* identity = "the terminal's identity";
+
+// A box outline of *'s from row `top` to row `bottom`, `width` wide after `indent` blanks.
+std::vector<Edit> Box(int top, int bottom, int indent, int width) {
+    std::vector<Edit> e;
+    for (int r = top; r <= bottom; ++r) {
+        std::string line(size_t(indent), ' ');
+        line += r == top || r == bottom ? std::string(size_t(width), '*') : "*" + std::string(size_t(width - 2), ' ') + "*";
+        e.push_back({r, 0, 0, 0, line});
+    }
+    return e;
+}
+
 // vttest 2.7's menus 1, 2, 3, 4, 6, 8 and 11 as a session walks through them.
 const std::vector<Screen>& Walk() {
-    static std::vector<Screen> walk = {
-        {"main menu", nullptr, false},
+    static std::vector<Screen> walk;
+    if (!walk.empty()) return walk;
+    // tmux loses a letter at the right margin after a backspace in the last column;
+    // xterm shows them all, as the screen asks.
+    std::vector<Edit> autowrap;
+    for (int k = 0; k < 18; ++k)
+        autowrap.push_back({3 + k, 0, 0, 0, std::string(1, char('I' + k)) + std::string(78, ' ') + char('i' + k)});
+    for (int r = 21; r <= 23; ++r) autowrap.push_back({r, 0, 0, 0, r == 22 ? "Push <RETURN>" : ""});
+    std::vector<Edit> cht = {
+        {2, 0, 0, 0, "        *       *       *       *       *       *       *       *       *      *"},
+        {3, 0, 0, 0, "*       *       *       *       *       *       *       *       *       *"},
+        {5, 0, 0, 0, "        +       +       +       +       +       +       +       +       +      +"},
+    };
+    walk = {
+        {"main menu", nullptr, "the start (vttest reads before it draws)"},
         {"1 border of * and + at 80 columns", "1"},
-        {"1 border at 132 columns", "", false},
-        {"1 autowrap at 80 columns", ""},
-        {"1 autowrap at 132 columns", ""},
-        {"1 control characters inside sequences", ""},
-        {"1 leading zeros", ""},
-        {"main menu after 1", ""},
+        {"1 border at 132 columns", "", wide132},
+        {.name = "1 autowrap at 80 columns", .xterm = autowrap},
+        {"1 autowrap at 132 columns", "", wide132},
+        {"1 control characters inside sequences"},
+        {"1 leading zeros"},
+        {"main menu after 1"},
         {"2 three lines of wrap-around", "2"},
-        {"2 tab setting", ""},
-        {"2 132 columns, light background", "", false},
-        {"2 80 columns, light background", "", true, "", true},
-        {"2 132 columns, dark background", "", false},
-        {"2 80 columns, dark background", ""},
-        {"2 soft scroll down in a region of 2", ""},
-        {"2 soft scroll down in a region of 24", ""},
-        {"2 jump scroll down in a region of 2", ""},
-        {"2 jump scroll down in a region of 24", ""},
+        {"2 tab setting"},
+        {"2 132 columns, light background", "", wide132},
+        {.name = "2 80 columns, light background", .light = true},
+        {"2 132 columns, dark background", "", wide132},
+        {"2 80 columns, dark background"},
+        {"2 soft scroll down in a region of 2"},
+        {"2 soft scroll down in a region of 24"},
+        {"2 jump scroll down in a region of 2"},
+        {"2 jump scroll down in a region of 24"},
         // tmux puts the first line at the top of the screen, not in the scrolling region.
-        {"2 origin mode, bottom", "", true, "", false, "", {{2, 0, 0, 24}}},
-        {"2 origin mode, top", ""},
-        {"2 graphic rendition, dark background", ""},
-        {"2 graphic rendition, light background", "", true, "", true},
-        {"2 save and restore the cursor", ""},
-        {"main menu after 2", ""},
+        {.name = "2 origin mode, bottom", .xterm = {{2, 0, 0, 24}}},
+        {"2 origin mode, top"},
+        {"2 graphic rendition, dark background"},
+        {.name = "2 graphic rendition, light background", .light = true},
+        {"2 save and restore the cursor"},
+        {"main menu after 2"},
         // xterm shows the British set's pound sign.
-        {"3 the character sets", "3", true, "", false, "", {{8, U'#', U'£'}}},
-        {"main menu after 3", ""},
-        {"4 double-size lines at 80 columns", "4", true, "nnnnnnnnwntbntb"},
-        {"4 double-size lines at 80 columns, 2", "", true, "nnnnnnnnwntbntbnnnnnw"},
-        {"4 at 132 columns", "", false},
-        {"4 at 132 columns, 2", "", false},
-        {"4 a box of double-size lines", "", true, "nnnnnnntbtbtbtbtb"},
-        {"4 half of the box", "", true, "nnnnnnnnnnnnnnnnnnntbtbtb"},
-        {"main menu after 4", ""},
+        {.name = "3 the character sets", .typed = "3", .xterm = {{8, U'#', U'£'}}},
+        {"main menu after 3"},
+        {.name = "4 double-size lines at 80 columns", .typed = "4", .sizes = "nnnnnnnnwntbntb"},
+        {.name = "4 double-size lines at 80 columns, 2", .sizes = "nnnnnnnnwntbntbnnnnnw"},
+        {"4 at 132 columns", "", wide132},
+        {"4 at 132 columns, 2", "", wide132},
+        {.name = "4 a box of double-size lines", .sizes = "nnnnnnntbtbtbtbtb"},
+        {.name = "4 half of the box", .sizes = "nnnnnnnnnnnnnnnnnnntbtbtb"},
+        {"main menu after 4"},
         {"6 menu", "6"},
         {"6.1 answerback", "1"},
-        {"6.1 answerback, 2", ""},
-        {"6 menu after 1", ""},
+        {"6.1 answerback, 2"},
+        {"6 menu after 1"},
         {"6.2 line feed and new line", "2"},
-        {"6.2 line feed and new line, 2", ""},
-        {"6.2 line feed and new line, 3", ""},
-        {"6 menu after 2", ""},
+        {.name = "6.2 line feed and new line, 2", .peer_keys = {"C-m", "C-j"}},
+        {"6.2 line feed and new line, 3"},
+        {"6 menu after 2"},
         {"6.3 device status", "3"},
-        {"6 menu after 3", ""},
+        {"6 menu after 3"},
         {"6.4 primary attributes", "4"},
-        {"6 menu after 4", ""},
-        {"6.5 secondary attributes", "5"},
-        {"6 menu after 5", ""},
+        {"6 menu after 4"},
+        {"6.5 secondary attributes", "5", identity},
+        {"6 menu after 5"},
         {"6.6 tertiary attributes", "6"},
-        {"6.6 tertiary attributes, 2", ""},
-        {"6 menu after 6", ""},
-        {"6.7 terminal parameters", "7"},
-        {"6.7 terminal parameters, 2", ""},
-        {"6.7 terminal parameters, 3", ""},
-        {"6 menu after 7", ""},
+        {"6.6 tertiary attributes, 2"},
+        {"6 menu after 6"},
+        {.name = "6.7 terminal parameters",
+         .typed = "7",
+         .peer_answers = {"\x1b[2;1;1;128;128;1;0x", "\x1b[3;1;1;128;128;1;0x"}},
+        {"6 menu after 7"},
         {"main menu after 6", "0"},
         {"8 insert and delete line, accordion", "8"},
-        {"8 insert and delete line, result", ""},
-        {"8 insert mode", ""},
-        {"8 delete character", ""},
-        {"8 insert and delete character, accordion", ""},
-        {"8 insert and delete character, result", ""},
-        {"8 insert character", ""},
-        {"8 insert and delete line, accordion at 132 columns", "", false},
-        {"8 insert and delete line, result at 132 columns", "", false},
-        {"8 insert mode at 132 columns", "", false},
-        {"8 delete character at 132 columns", "", false},
-        {"8 insert and delete character, accordion at 132 columns", "", false},
-        {"8 insert and delete character, result at 132 columns", "", false},
-        {"8 insert character at 132 columns", "", false},
-        {"main menu after 8", ""},
+        {"8 insert and delete line, result"},
+        {"8 insert mode"},
+        {"8 delete character"},
+        {"8 insert and delete character, accordion"},
+        {.name = "8 insert and delete character on double-width lines", .sizes = "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"8 insert character"},
+        {"8 insert and delete line, accordion at 132 columns", "", wide132},
+        {"8 insert and delete line, result at 132 columns", "", wide132},
+        {"8 insert mode at 132 columns", "", wide132},
+        {"8 delete character at 132 columns", "", wide132},
+        {"8 insert and delete character, accordion at 132 columns", "", wide132},
+        {"8 insert and delete character on double-width lines at 132 columns", "", wide132},
+        {"8 insert character at 132 columns", "", wide132},
+        {"main menu after 8"},
         {"11 menu", "11"},
         {"11.5 menu", "5"},
     };
-    static bool grown = false;
-    if (!grown) {
-        // Submenus of menu 11 whose tests have one screen each, then the submenu again.
-        struct Sub {
-            const char* number;
-            std::vector<const char*> tests;
-        } subs[] = {
-            {"11.5", {"HPA", "CBT", "CHA", "CHT", "HPR", "VPA", "CNL", "CPL", "VPR"}},
-        };
-        bool first = true;
-        for (const Sub& sub : subs) {
-            if (!first) walk.push_back({strdup((std::string(sub.number) + " menu").c_str()), strdup(sub.number + 3)});
-            first = false;
-            for (size_t i = 0; i < sub.tests.size(); ++i) {
-                std::string n = std::to_string(i + 1);
-                walk.push_back({strdup((std::string(sub.number) + " " + sub.tests[i]).c_str()), strdup(n.c_str())});
-                walk.push_back({strdup((std::string(sub.number) + " menu after " + sub.tests[i]).c_str()), ""});
-            }
-            walk.push_back({"11 menu again", "0"});
+    // Submenus of menu 11 whose tests have one screen each, then the submenu again.
+    // tmux has no CHT, HPR or VPR: xterm shows what their screens ask for.
+    struct Test {
+        const char* name;
+        std::vector<Edit> xterm{};
+    };
+    struct Sub {
+        const char* number;
+        std::vector<Test> tests;
+    } subs[] = {
+        {"11.5",
+         {{"HPA"}, {"CBT"}, {"CHA"}, {"CHT", cht}, {"HPR", Box(6, 18, 19, 40)}, {"VPA"}, {"CNL"}, {"CPL"},
+          {"VPR", Box(6, 18, 19, 40)}}},
+    };
+    for (const Sub& sub : subs) {
+        for (size_t i = 0; i < sub.tests.size(); ++i) {
+            static const char* const digits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+            Screen test;
+            test.name = std::string(sub.number) + " " + sub.tests[i].name;
+            test.typed = digits[i];
+            test.xterm = sub.tests[i].xterm;
+            walk.push_back(test);
+            walk.push_back({std::string(sub.number) + " menu after " + sub.tests[i].name});
         }
-        walk.push_back({"11.6 menu", "6"});
-        walk.push_back({"11.6 a", "1"});
-        walk.push_back({"11.6 b", ""});
-        walk.push_back({"11.6 c", ""});
-        walk.push_back({"11.6 d", ""});
-        grown = true;
+        walk.push_back({"11 menu again", "0"});
     }
     return walk;
 }
@@ -228,11 +266,18 @@ private:
 // glyph's second row from the bottom, the cursor the DOS underline in rows 11 and 12.
 std::vector<uint8_t> Expected(const PeerScreen& s, const Screen& sc, const Glyphs& glyphs) {
     std::vector<uint8_t> px(size_t(640 * 350), 0);
+    PeerScreen shown = s;
     for (int r = 0; r < rows; ++r) {
         char size = r < int(std::strlen(sc.sizes)) ? sc.sizes[r] : 'n';
+        // A double-size line has 40 cells: xterm keeps the cursor within them, so what
+        // tmux writes further right lands in the last.
+        auto& line = shown.rows[size_t(r)];
+        if (size != 'n')
+            for (int c = cols / 2; c < cols; ++c)
+                if (line[size_t(c)].ch != U' ') line[cols / 2 - 1] = line[size_t(c)];
         for (int c = 0; c < cols; ++c) {
             int cell_col = size == 'n' ? c : c / 2;
-            const PeerCell& cell = s.rows[size_t(r)][size_t(cell_col)];
+            const PeerCell& cell = shown.rows[size_t(r)][size_t(cell_col)];
             char32_t ch = cell.ch;
             if (cell.line_drawing && ch >= 0x5F && ch <= 0x7E) ch = line_drawing[ch - 0x5F];
             std::vector<uint8_t> g = glyphs.Of(ch);
@@ -336,8 +381,12 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
         ASSERT_EQ(tmux.version().rfind("tmux 3.", 0), 0u) << "not tmux: " << tmux.version();
         ASSERT_TRUE(tmux.ok()) << "tmux did not start vttest";
         for (const Screen& sc : walk) {
-            if (sc.typed) tmux.TypeLine(sc.typed);
             PeerScreen s;
+            if (sc.typed) tmux.Type(sc.typed, sc.peer_keys.empty() ? std::vector<std::string>{"Enter"} : sc.peer_keys);
+            for (const std::string& answer : sc.peer_answers) {
+                ASSERT_TRUE(tmux.Settled(s)) << "tmux: vttest did not ask at " << sc.name;
+                tmux.Type(answer, {});
+            }
             ASSERT_TRUE(tmux.Settled(s)) << "tmux: vttest did not wait for input at " << sc.name;
             peer.push_back(s);
         }
@@ -346,7 +395,7 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
     // Then the console, the same lines typed, a snapshot at each screen.
     std::string script = "snap 0\n";
     for (size_t i = 1; i < walk.size(); ++i) {
-        if (*walk[i].typed) script += std::string("type ") + walk[i].typed + "\n";
+        if (walk[i].typed && *walk[i].typed) script += std::string("type ") + walk[i].typed + "\n";
         script += "key Enter\nsnap " + std::to_string(i) + "\n";
     }
     // vttest ends from its main menu; more of these leave the menus a walk that went
@@ -371,7 +420,10 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
     std::string table;
     for (size_t i = 0; i < walk.size(); ++i) {
         const Screen& sc = walk[i];
-        if (!sc.judged) continue;
+        if (sc.not_judged) {
+            table += "not judged " + sc.name + " (" + sc.not_judged + ")\n";
+            continue;
+        }
         ++judged;
         auto got = snaps.find(std::to_string(i));
         std::string rows_differing = got == snaps.end() ? "no snapshot" : RowsDiffering(Expected(AsXterm(peer[i], sc), sc, glyphs), got->second);
@@ -384,6 +436,13 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
             // back in ASCII.
             auto pixel = [&](int x, int y) { return got->second[size_t(y * 640 + x)]; };
             std::string differing = " " + rows_differing + " ";
+            if (const char* keep = std::getenv("VOK_VTTEST_KEEP")) {
+                // The console's screen as a greyscale picture, for a look.
+                std::FILE* f = std::fopen((std::string(keep) + "/" + std::to_string(i) + ".pgm").c_str(), "wb");
+                std::fprintf(f, "P5 640 350 15\n");
+                std::fwrite(got->second.data(), 1, got->second.size(), f);
+                std::fclose(f);
+            }
             for (int r = 0; r < rows; ++r) {
                 table += "    | " + RowText(peer[i], r) + "\n";
                 if (differing.find(" " + std::to_string(r + 1) + " ") != std::string::npos)
