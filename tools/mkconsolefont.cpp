@@ -82,9 +82,13 @@ int main(int argc, char** argv) {
         }
         out += "},\n";
         // A character whose code the font cannot draw is left to the substitute glyph.
-        if (g >= 0)
-            for (char32_t c : Cp437Candidates(uint8_t(code))) shows.emplace(c, uint8_t(code));
+        if (g >= 0 && code) shows.emplace(Cp437Candidates(uint8_t(code))[0], uint8_t(code));
     }
+    // Look-alikes only after every code's own character: the middle dot is 0xFA's own,
+    // not the bullet operator's at 0xF9.
+    for (int code = 1; code < 256; ++code)
+        if (GlyphForCode(font, uint8_t(code), false) >= 0)
+            for (char32_t c : Cp437Candidates(uint8_t(code))) shows.emplace(c, uint8_t(code));
     out += "};\n\nconst char32_t font_chars[256] = {\n";
     for (int code = 0; code < 256; ++code) {
         char buf[16];

@@ -244,7 +244,10 @@ private:
             g[size_t(s->second)] = 0xFF;
             return g;
         }
+        // A code's own character before another code's look-alike of it.
         int code = -1;
+        for (int c = 1; c < 256 && code < 0; ++c)
+            if (voktools::Cp437Candidates(uint8_t(c))[0] == ch && font_.HasCode(uint8_t(c))) code = c;
         for (int c = 1; c < 256 && code < 0; ++c)
             for (char32_t cand : voktools::Cp437Candidates(uint8_t(c)))
                 if (cand == ch && font_.HasCode(uint8_t(c))) code = c;
@@ -445,8 +448,18 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
             }
             for (int r = 0; r < rows; ++r) {
                 table += "    | " + RowText(peer[i], r) + "\n";
-                if (differing.find(" " + std::to_string(r + 1) + " ") != std::string::npos)
-                    table += "    > " + ReadBack(got->second, r, glyphs) + "\n";
+                if (differing.find(" " + std::to_string(r + 1) + " ") != std::string::npos) {
+                    std::vector<uint8_t> want = Expected(AsXterm(peer[i], sc), sc, glyphs);
+                    std::string at;
+                    for (int c = 0; c < cols; ++c)
+                        for (int y = 0; y < 14; ++y)
+                            for (int x = 0; x < 8; ++x) {
+                                size_t p = size_t((r * 14 + y) * 640 + c * 8 + x);
+                                if (want[p] != got->second[p] && at.find(" " + std::to_string(c + 1) + " ") == std::string::npos)
+                                    at += " " + std::to_string(c + 1) + " ";
+                            }
+                    table += "    > " + ReadBack(got->second, r, glyphs) + "\n    (columns" + at + ")\n";
+                }
             }
         }
         if (*sc.known) {
