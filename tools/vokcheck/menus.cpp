@@ -33,6 +33,7 @@ struct OpenList {
 struct FileRead {
     Source* src = nullptr;
     int piece = -1;
+    int dropped = 0;   // pieces of the line just read that the reader dropped
     std::string text;  // the line just read, as the reader has it
     std::vector<OpenList> lists;
     int entry_piece = -1;
@@ -450,8 +451,12 @@ void Watcher(uint8_t what, int number, const void* record) {
             r.files.pop_back();
             return;
         case WATCH_LINE:
-            ++f.piece;
+            f.piece += 1 + f.dropped;
+            f.dropped = 0;
             f.text = static_cast<const char*>(record);
+            return;
+        case WATCH_REST:
+            f.dropped = number;
             return;
         case WATCH_LABEL:
             f.lists.clear();
