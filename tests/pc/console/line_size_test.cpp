@@ -66,7 +66,9 @@ TEST_F(ConsoleLines, TheLineDrawingSetShowsItsOwnGlyphs) {
     Show(line + "\x1b(B");
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        if (c.code == -1) ASSERT_TRUE(font.HasChar(c.ch)) << c.in;
+        if (c.code == -1) {
+            ASSERT_TRUE(font.HasChar(c.ch)) << c.in;
+        }
         std::string bad;
         for (int y = 0; y < 14 && bad.empty(); ++y)
             for (int x = 0; x < 8 && bad.empty(); ++x) {
