@@ -49,9 +49,13 @@ int width(uint32_t c) {
 }
 
 void append_number(std::string& s, uint32_t v) {
-    char buf[12];
-    int n = std::snprintf(buf, sizeof buf, "%u", v);
-    s.append(buf, size_t(n));
+    char buf[10];
+    char* at = buf + sizeof buf;
+    do {
+        *--at = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    s.append(at, size_t(buf + sizeof buf - at));
 }
 }  // namespace
 
@@ -64,7 +68,6 @@ void Guard::reset() {
     esc_bad_ = false;
     string_.clear();
     string_dropped_ = false;
-    concealed_ = false;
     origin_ = false;
     region_top_ = 0;
     region_set_ = false;
@@ -130,7 +133,7 @@ void Guard::control(unsigned char c) {
 
 void Guard::print_run(const char* s, size_t n) {
     size_t from = out_.size();
-    if (concealed_)
+    if (charsets_.concealed)
         out_.append(n, ' ');
     else
         out_.append(s, n);
@@ -150,7 +153,7 @@ void Guard::print_char(const char* utf8, int len, uint32_t code) {
         return;
     }
     int w = width(code);
-    if (concealed_)
+    if (charsets_.concealed)
         out_.append(size_t(w), ' ');
     else
         out_.append(utf8, size_t(len));
@@ -235,7 +238,11 @@ void Guard::escape_dispatch(unsigned char final) {
     if (esc_inter_count_ == 0) {
         switch (final) {
         case '[':
-            csi_ = Csi{};
+            // Only the counts start again: the parameters are read up to them.
+            csi_.leader = 0;
+            csi_.count = csi_.inter_count = 0;
+            csi_.current = 0;
+            csi_.digits = csi_.any = csi_.bad = csi_.too_long = false;
             state_ = State::csi;
             return;
         case ']':
@@ -249,7 +256,12 @@ void Guard::escape_dispatch(unsigned char final) {
             state_ = State::string;
             return;
         case '7': saved_charsets_ = charsets_; break;
-        case 'c': reset(); break;
+        case 'c': {  // RIS: all the guard keeps goes too, but not what waits to pass on
+            std::string waiting = std::move(out_);
+            reset();
+            out_ = std::move(waiting);
+            break;
+        }
         case 'n': charsets_.gl = 2; break;
         case 'o': charsets_.gl = 3; break;
         case '~': charsets_.gr = 1; break;
@@ -281,7 +293,7 @@ void Guard::escape_dispatch(unsigned char final) {
 }
 
 // The library's cursor restore keeps the character sets as they are: the guard puts
-// back those of the last save.
+// back those of the last save (and its conceal, the pen's part the library keeps).
 void Guard::restore_charsets() {
     charsets_ = saved_charsets_;
     for (const char* d : charsets_.designation) {
@@ -410,7 +422,7 @@ void Guard::emit_csi(char final, int from, int to) {
 void Guard::sgr() {
     if (csi_.too_long) return;
     if (csi_.count == 0) {
-        concealed_ = false;
+        charsets_.concealed = false;
         out_ += "\x1b[m";
         return;
     }
@@ -466,9 +478,9 @@ void Guard::sgr() {
         }
         ++i;
         if (p == 59) continue;
-        if (p == 0) concealed_ = false;
-        if (p == 8) concealed_ = true;
-        if (p == 28) concealed_ = false;
+        if (p == 0) charsets_.concealed = false;
+        if (p == 8) charsets_.concealed = true;
+        if (p == 28) charsets_.concealed = false;
         group({p});
     }
     if (in_sequence > 0) out_ += 'm';
@@ -481,7 +493,7 @@ void Guard::rep() {
     if (last_len_ == 0) return;
     uint32_t count = std::clamp<uint32_t>(param(0, 1), 1, uint32_t(rows_ * cols_));
     for (uint32_t k = 0; k < count; ++k) {
-        if (concealed_)
+        if (charsets_.concealed)
             out_.append(size_t(last_width_), ' ');
         else
             out_.append(last_, size_t(last_len_));
@@ -556,7 +568,6 @@ void Guard::cursor_report(const Terminal& t) {
 // DECSTR: the library's soft reset keeps origin mode and the scrolling region; they
 // are reset here, the cursor left where it was.
 void Guard::soft_reset(const Terminal& t) {
-    concealed_ = false;
     charsets_ = Charsets{};
     if (!origin_ && region_top_ == 0 && !region_set_) return;
     flush(t);

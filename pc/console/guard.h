@@ -20,10 +20,13 @@ struct Terminal {
     void (*cursor)(void* context, int& row, int& col) = nullptr;
 };
 
-// The character sets designated and shifted in, as a cursor save keeps them.
+// The character sets designated and shifted in, and whether text is concealed: what
+// a cursor save keeps that the library's own restore does not give back, or that the
+// guard does itself.
 struct Charsets {
     char designation[4][3] = {{'(', 'B', 0}, {')', 'B', 0}, {'*', 'B', 0}, {'+', 'B', 0}};
     uint8_t gl = 0, gr = 1;
+    bool concealed = false;
 };
 
 class Guard {
@@ -118,11 +121,10 @@ private:
     bool string_dropped_ = false;
 
     // What the guard keeps of the terminal's state for its own work.
-    bool concealed_ = false;  // SGR 8: text shown blank
     bool origin_ = false;     // DECOM: the cursor report counts from the region's top
     int region_top_ = 0;      // the scrolling region's top row
     bool region_set_ = false; // the region is not the whole screen
-    Charsets charsets_, saved_charsets_;
+    Charsets charsets_, saved_charsets_;  // with SGR 8 (text shown blank)
 };
 
 }  // namespace pc::console::guard

@@ -162,6 +162,13 @@ TEST_F(ConsoleGuard, ConcealedTextShowsBlank) {
     EXPECT_EQ(Rows()[0], "ab  ef h  i");
     Write({"\x1b[8m", "hidden", "\x1b[!p", "shown"});
     EXPECT_EQ(Rows()[0], "      shown");
+    // A cursor save keeps it, as it keeps the rest of the pen.
+    Write({"\x1b[8m\x1b" "7\x1b[mshown\x1b" "8hid"});
+    EXPECT_EQ(Rows()[0], "   wn");
+    Write({"\x1b" "7\x1b[8mhid\x1b" "8shown"});
+    EXPECT_EQ(Rows()[0], "shown");
+    Write({"\x1b[8mhid\x1b" "cshown"});
+    EXPECT_EQ(Rows()[0], "shown") << "a full reset ends it";
 }
 
 TEST_F(ConsoleGuard, ColumnModeClearsTheScreenAndHomesTheCursor) {
@@ -206,6 +213,9 @@ TEST_F(ConsoleGuard, ReportsAreAnsweredAsXtermAnswersThem) {
         {"\x1b[5;20r\x1b[3;7H\x1b[6n", "\x1b[3;7R"},
         {"\x1b[5;20r\x1b[?6h\x1b[3;7H\x1b[?6l\x1b[7;7H\x1b[6n", "\x1b[7;7R"},
         {"\x1b[5;20r\x1b[?6h\x1b[!p\x1b[3;7H\x1b[6n", "\x1b[3;7R"},
+        // the library's own answers, also to what came just before a full reset
+        {"\x1b[5n", "\x1b[0n"},
+        {"\x1b[5n\x1b" "c", "\x1b[0n"},
     };
     for (const auto& c : cases) {
         answers.clear();
