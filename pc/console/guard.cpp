@@ -490,8 +490,8 @@ void Guard::sgr() {
 }
 
 // REP: the library loops for ever with nothing to repeat. Repeated here, only a
-// graphic character printed just before (or repeated by the REP before), at most a
-// screen's worth.
+// graphic character printed just before, at most a screen's worth; a REP right after
+// a REP repeats nothing, as in xterm.
 void Guard::rep() {
     if (last_len_ == 0) return;
     uint32_t count = std::clamp<uint32_t>(param(0, 1), 1, uint32_t(rows_ * cols_));
@@ -501,11 +501,13 @@ void Guard::rep() {
         else
             out_.append(last_, size_t(last_len_));
     }
+    last_len_ = 0;
 }
 
 // DEC private modes: DECCOLM clears the screen and homes the cursor (the screen
 // stays 80 columns wide), which the library does not do; DECOM is kept for the cursor
-// report; the alternate screen's cursor save keeps the character sets as DECSC does.
+// report; the alternate screen's cursor save keeps the character sets as DECSC does;
+// mode 47 is taken as 1047.
 void Guard::private_modes(char final) {
     bool set = final == 'h', columns = false, restore = false;
     int others = 0;
@@ -516,6 +518,9 @@ void Guard::private_modes(char final) {
             continue;
         }
         if (mode == 6) origin_ = set;
+        // The alternate screen's first mode, which the library does not know: its
+        // later form, which also leaves the main screen as it was.
+        if (mode == 47) csi_.value[i] = 1047;
         if (mode == 1049 || mode == 1048) {
             if (set)
                 saved_charsets_ = charsets_;

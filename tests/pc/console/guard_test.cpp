@@ -113,7 +113,8 @@ TEST_F(ConsoleGuard, RepRepeatsOnlyTheGraphicCharacterJustBefore) {
     const Case cases[] = {
         {{"a\x1b[3b"}, "aaaa", ""},
         {{"a\x1b[b"}, "aa", ""},
-        {{"a\x1b[2b\x1b[2b"}, "aaaaa", ""},  // the character again, not the repetition
+        {{"a\x1b[2b\x1b[2b"}, "aaa", ""},    // a REP just after a REP: nothing to repeat
+        {{"a\x1b[2bb\x1b[b"}, "aaabb", ""},  // a character printed after it is
         {{"a", "\x1b[2b"}, "aaa", ""},
         {{"\xe2\x94\x80\x1b[2b"}, "\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80", ""},
         {{"a\r\x1b[2b"}, "a", ""},                  // a control between: nothing to repeat

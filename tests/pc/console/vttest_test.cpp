@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc/board/planes.h"
@@ -59,6 +61,9 @@ struct Screen {
     std::vector<std::string> peer_answers{};
     // How long tmux's screen must stay the same to count as settled, in seconds.
     double peer_quiet = 0.15;
+    // The colours of cells tmux gives none (a row's blanks past its last character,
+    // blank rows), where the screen was erased in colours: ANSI foreground, background.
+    int erased_fg = -1, erased_bg = -1;
 };
 
 // The peer's screen with xterm's edits made.
@@ -75,6 +80,13 @@ PeerScreen AsXterm(PeerScreen s, const Screen& sc) {
                 if (c.ch == e.from) c.ch = e.to;
         }
     }
+    if (sc.erased_bg >= 0)
+        for (auto& row : s.rows)
+            for (PeerCell& c : row)
+                if (c.ch == U' ' && c.fg < 0 && c.bg < 0 && !c.reverse) {
+                    c.fg = sc.erased_fg;
+                    c.bg = sc.erased_bg;
+                }
     return s;
 }
 
@@ -190,36 +202,140 @@ const std::vector<Screen>& Walk() {
         {"8 insert character at 132 columns", "", wide132},
         {"main menu after 8"},
         {"11 menu", "11"},
-        {"11.5 menu", "5"},
     };
-    // Submenus of menu 11 whose tests have one screen each, then the submenu again.
-    // tmux has no CHT, HPR or VPR: xterm shows what their screens ask for.
+    // Menu 11's submenus: each test's screens (Enter between them), then its menu again.
+    static const char* const numbers[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"};
     struct Test {
+        int number;
         const char* name;
-        std::vector<Edit> xterm{};
+        int screens = 1;
+        std::vector<Edit> xterm{};  // on its first screen
     };
-    struct Sub {
-        const char* number;
-        std::vector<Test> tests;
-    } subs[] = {
-        {"11.5",
-         {{"HPA"}, {"CBT"}, {"CHA"}, {"CHT", cht}, {"HPR", Box(6, 18, 19, 40)}, {"VPA"}, {"CNL"}, {"CPL"},
-          {"VPR", Box(6, 18, 19, 40)}}},
-    };
-    for (const Sub& sub : subs) {
-        for (size_t i = 0; i < sub.tests.size(); ++i) {
-            static const char* const digits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-            Screen test;
-            test.name = std::string(sub.number) + " " + sub.tests[i].name;
-            test.typed = digits[i];
-            test.xterm = sub.tests[i].xterm;
-            walk.push_back(test);
-            walk.push_back({std::string(sub.number) + " menu after " + sub.tests[i].name});
+    auto open = [](const std::string& menu, int number) { walk.push_back({menu + " menu", numbers[number]}); };
+    // Leaves a submenu for the menu above it.
+    auto back = [](const std::string& menu) { walk.push_back({menu + " menu again", "0"}); };
+    auto tests = [](const std::string& menu, const std::vector<Test>& list) {
+        for (const Test& t : list) {
+            for (int k = 1; k <= t.screens; ++k) {
+                Screen s;
+                s.name = menu + " " + t.name + (k > 1 ? ", " + std::to_string(k) : "");
+                s.typed = k == 1 ? numbers[t.number] : "";
+                if (k == 1) s.xterm = t.xterm;
+                walk.push_back(s);
+            }
+            walk.push_back({menu + " menu after " + t.name});
         }
-        walk.push_back({"11 menu again", "0"});
+    };
+    open("11.1", 1);
+    open("11.1.2", 2);
+    tests("11.1.2", {{2, "DECTCEM", 2}, {3, "ECH"}, {4, "DECSCA", 3}});
+    back("11.1");
+    tests("11.1", {Test{6, "DECSTR", 2}});
+    back("11");
+    open("11.2", 2);
+    open("11.2.2", 2);
+    tests("11.2.2", {{1, "SU"}, {2, "SD"}});
+    back("11.2");
+    back("11");
+    open("11.3", 3);
+    open("11.3.2", 2);
+    tests("11.3.2", {{7, "DECBI"}, {8, "DECFI"}, {9, "movement within margins"}, {10, "CR, HT, LF and FF within margins"}});
+    back("11.3");
+    open("11.3.3", 3);
+    tests("11.3.3", {{9, "DECIC and DECDC", 2}, {10, "IND and RI", 4}, {11, "IL and DL", 4}, {12, "ICH and DCH", 2},
+                     {13, "BS, CR and TAB"}});
+    back("11.3");
+    open("11.3.6", 6);
+    tests("11.3.6", {{7, "DECCARA", 2}, {8, "DECCRA", 4}, {9, "DECERA"}, {10, "DECFRA", 2}, {11, "DECRARA", 2},
+                     {12, "DECSERA", 4}});
+    back("11.3");
+    back("11");
+    open("11.4", 4);
+    open("11.4.2", 2);
+    tests("11.4.2", {{7, "HPA"}, {8, "CBT"}, {9, "CHA"}, {10, "CHT", 1, cht}, {11, "HPR", 1, Box(6, 18, 19, 40)}, {12, "VPA"},
+                     {13, "CNL"}, {14, "CPL"}});
+    back("11.4");
+    back("11");
+    open("11.5", 5);
+    tests("11.5", {{1, "HPA"}, {2, "CBT"}, {3, "CHA"}, {4, "CHT", 1, cht}, {5, "HPR", 1, Box(6, 18, 19, 40)}, {6, "VPA"},
+                   {7, "CNL"}, {8, "CPL"}, {9, "VPR", 1, Box(6, 18, 19, 40)}});
+    back("11");
+    open("11.6", 6);
+    tests("11.6", {{2, "colour pattern"}, {3, "SGR 0"}, {4, "ED and EL in colour", 2}, {5, "ECH and index in colour", 2}});
+    open("11.6.7", 7);
+    tests("11.6.7", {{2, "REP"}, {3, "SD"}, {4, "SL"}, {5, "SR"}, {6, "SU"}});
+    back("11.6");
+    tests("11.6", {{8, "screen features in colour", 6}, {9, "SGR 22 to 27", 3}});
+    back("11");
+    open("11.7", 7);
+    open("11.7.1", 1);
+    tests("11.7.1", {Test{2, "SPA"}});
+    back("11.7");
+    tests("11.7", {{2, "REP"}, {3, "SD"}, {4, "SL"}, {5, "SR"}, {6, "SU"}});
+    back("11");
+    open("11.8", 8);
+    open("11.8.7", 7);
+    tests("11.8.7", {{3, "mode 47", 3}, {4, "mode 1047", 3}, {5, "mode 1049", 3}});
+    back("11.8");
+    back("11");
+
+    auto at = [](const std::string& name) -> Screen& {
+        for (Screen& s : walk)
+            if (s.name == name) return s;
+        throw std::runtime_error("no screen " + name);
+    };
+    // tmux has no protected areas, DECIC or DECDC, SL or SR: xterm shows what their
+    // screens ask for.
+    std::string box(20, ' ');
+    box += std::string(41, '*');
+    for (int r : {1, 2, 3, 4, 18, 19, 20}) at("11.1.2 DECSCA").xterm.push_back({r, 0, 0, 0, " "});
+    for (int r : {7, 13}) at("11.1.2 DECSCA").xterm.push_back({r, 0, 0, 0, box});
+    for (int r = 6; r <= 16; r += 2) at("11.1.2 DECSCA, 3").xterm.push_back({r, 0, 0, 0, box});
+    for (int r = 1; r <= 20; ++r) {
+        std::string letter(1, char('a' + r - 1));
+        at("11.3.3 DECIC and DECDC").xterm.push_back({r, 0, 0, 0, std::string(79, ' ') + letter});
+        at("11.3.3 DECIC and DECDC, 2").xterm.push_back({r, 0, 0, 0, letter});
+        for (const char* sl : {"11.7 SL", "11.7 SR", "11.6.7 SL", "11.6.7 SR"}) at(sl).xterm.push_back({r, 0, 0, 0, std::string(40, ' ') + "*"});
     }
+    // These end with a cursor report.
+    for (const char* name : {"11.8.7 mode 47, 3", "11.8.7 mode 1047, 3", "11.8.7 mode 1049, 3"}) at(name).peer_quiet = reply_wait;
+    // Menu 11.6's tests draw orange on blue, with the screen erased in those colours.
+    for (Screen& s : walk)
+        if (s.name.rfind("11.6.7 ", 0) == 0 || s.name.rfind("11.6 screen features", 0) == 0 || s.name.rfind("11.6 SGR 22", 0) == 0 ||
+            s.name == "11.6 ED and EL in colour" || s.name == "11.6 ECH and index in colour") {
+            s.erased_fg = 3;
+            s.erased_bg = 4;
+        }
     return walk;
 }
+
+// The tests of menu 11 the walk leaves out, and why.
+struct LeftOut {
+    const char* name;
+    const char* why;
+};
+const LeftOut left_out[] = {
+    {"11.1.1 device status reports (keyboard, printer, user keys)", "answers of xterm's own configuration"},
+    {"11.1.2 SRM", "local echo, which the console has not: a program echoes what it reads"},
+    {"11.1.3 8-bit controls", "answers in 8-bit controls, which the console does not send"},
+    {"11.1.4 printing", "a printer"},
+    {"11.1.5 DECDLD", "vttest needs a font file for it"},
+    {"11.1.7 DECUDK", "function keys pressed"},
+    {"11.2.3 DECSCPP and DECSLPP", "the window's size changed"},
+    {"11.2.4 page movement", "vttest marks these as not for xterm"},
+    {"11.2.5, 11.3.7, 11.4.5 and 11.8.2 reports", "answers of xterm's own configuration and state"},
+    {"11.2.6 status line", "a status line, which the console has not"},
+    {"11.3.2, 11.3.3 and 11.3.6 settings", "the tests walked as vttest starts them"},
+    {"11.3.4 keyboard control", "the keys' answers in the keyboard modes"},
+    {"11.3.8 DECSNLS", "the window's size changed"},
+    {"11.4.6 DECNCSM", wide132},
+    {"11.4.6 DECSCUSR", "the cursor's shape, the DOS underline on the console"},
+    {"11.6.1 colour switching", "a setting of vttest's"},
+    {"11.6.6 menus 1, 2 and 8 in colour", "walk time: menus 1, 2 and 8 and 11.6.8 show the same in colour"},
+    {"11.8.1 VT520 features", "menu 11.4 again"},
+    {"11.8.3 to 11.8.6 title, fonts, mouse, Tektronix", "the window's title and fonts, a mouse, another emulation"},
+    {"11.8.8 and 11.8.9 window operations", "the window's own size and place"},
+};
 
 // What the line-drawing set shows for 0x5F to 0x7E, as xterm draws it.
 constexpr char32_t line_drawing[32] = {
@@ -387,25 +503,7 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
     ASSERT_NE(v.out.find("VT100 test program"), std::string::npos) << "vttest is not installed (scripts/deps.sh test)";
     const std::vector<Screen>& walk = Walk();
 
-    // The peer first: each screen as tmux shows it.
-    std::vector<PeerScreen> peer;
-    {
-        vok_test::TmuxPeer tmux(scratch, {"vttest"}, rows, cols);
-        ASSERT_EQ(tmux.version().rfind("tmux 3.", 0), 0u) << "not tmux: " << tmux.version();
-        ASSERT_TRUE(tmux.ok()) << "tmux did not start vttest";
-        for (const Screen& sc : walk) {
-            PeerScreen s;
-            if (sc.typed) tmux.Type(sc.typed, sc.peer_keys.empty() ? std::vector<std::string>{"Enter"} : sc.peer_keys);
-            for (const std::string& answer : sc.peer_answers) {
-                ASSERT_TRUE(tmux.Settled(s, sc.peer_quiet)) << "tmux: vttest did not ask at " << sc.name;
-                tmux.Type(answer, {});
-            }
-            ASSERT_TRUE(tmux.Settled(s, sc.peer_quiet)) << "tmux: vttest did not wait for input at " << sc.name;
-            peer.push_back(s);
-        }
-    }
-
-    // Then the console, the same lines typed, a snapshot at each screen.
+    // The lines the console is given, a snapshot at each screen.
     std::string script = "snap 0\n";
     for (size_t i = 1; i < walk.size(); ++i) {
         if (walk[i].typed && *walk[i].typed) script += std::string("type ") + walk[i].typed + "\n";
@@ -417,6 +515,39 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
     std::vector<pc::input::Happening> steps;
     std::string error;
     ASSERT_TRUE(pc::input::read_script(script, steps, error)) << error;
+
+    // The peer beside the console: each screen as tmux shows it.
+    std::vector<PeerScreen> peer;
+    std::string peer_error;
+    std::thread peer_walk([&] {
+        vok_test::TmuxPeer tmux(scratch, {"vttest"}, rows, cols);
+        if (tmux.version().rfind("tmux 3.", 0) != 0) {
+            peer_error = "not tmux: " + tmux.version();
+            return;
+        }
+        if (!tmux.ok()) {
+            peer_error = "tmux did not start vttest";
+            return;
+        }
+        for (const Screen& sc : walk) {
+            PeerScreen s;
+            if (sc.typed) tmux.Type(sc.typed, sc.peer_keys.empty() ? std::vector<std::string>{"Enter"} : sc.peer_keys);
+            for (const std::string& answer : sc.peer_answers) {
+                if (!tmux.Settled(s, sc.peer_quiet)) {
+                    peer_error = "tmux: vttest did not ask at " + sc.name;
+                    return;
+                }
+                tmux.Type(answer, {});
+            }
+            if (!tmux.Settled(s, sc.peer_quiet)) {
+                peer_error = "tmux: vttest did not wait for input at " + sc.name;
+                return;
+            }
+            peer.push_back(s);
+        }
+    });
+
+    // Then the console, the same lines typed, a snapshot at each screen.
     snaps.clear();
     pc::input::player::set_snapshot(TakeSnap);
     pc::input::player::start(steps, scratch.string(), "the walk");
@@ -427,6 +558,8 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
     }
     pc::input::player::stop();
     pc::input::player::set_snapshot(nullptr);
+    peer_walk.join();
+    ASSERT_EQ(peer_error, "");
 
     Glyphs glyphs(font);
     int judged = 0, equal = 0;
@@ -478,6 +611,7 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
             EXPECT_EQ(rows_differing, "") << sc.name;
         }
     }
+    for (const LeftOut& l : left_out) table += std::string("not walked ") + l.name + " (" + l.why + ")\n";
     std::printf("vttest: %d of %d screens show what xterm shows\n%s", equal, judged, table.c_str());
 }
 }  // namespace
