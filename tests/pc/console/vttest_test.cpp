@@ -34,12 +34,16 @@ constexpr int rows = 25, cols = 80;
 
 // What xterm shows differently from tmux in one row (counted from 1): `from` shown as
 // `to`; or, with `to_row`, the whole row shown in that row instead; or the characters
-// of `text` in the row's colours.
+// of `text` in the row's colours; or the cell at column `reversed` (from 1) in reverse
+// video, as the cell before it is (tmux leaves out the blanks at a row's end); or the
+// cell at column `moved_from` shown at `moved_to`, the two swapped.
 struct Edit {
     int row;
     char32_t from = 0, to = 0;
     int to_row = 0;
     std::string text{};
+    int reversed = 0;
+    int moved_from = 0, moved_to = 0;
 };
 
 // A screen of vttest: the line typed at the screen before (then Enter) that leads to
@@ -62,17 +66,29 @@ struct Screen {
     // How long tmux's screen must stay the same to count as settled, in seconds.
     double peer_quiet = 0.15;
     // The colours of cells tmux gives none (a row's blanks past its last character,
-    // blank rows), where the screen was erased in colours: ANSI foreground, background.
+    // blank rows) or only the background of, where the screen was erased in colours:
+    // ANSI foreground, background.
     int erased_fg = -1, erased_bg = -1;
 };
 
 // The peer's screen with xterm's edits made.
 PeerScreen AsXterm(PeerScreen s, const Screen& sc) {
+    if (sc.erased_bg >= 0)
+        for (auto& row : s.rows)
+            for (PeerCell& c : row)
+                if (c.ch == U' ' && c.fg < 0 && (c.bg < 0 || c.bg == sc.erased_bg) && !c.reverse) {
+                    c.fg = sc.erased_fg;
+                    c.bg = sc.erased_bg;
+                }
     for (const Edit& e : sc.xterm) {
         auto& row = s.rows[size_t(e.row - 1)];
         if (e.to_row) {
             s.rows[size_t(e.to_row - 1)] = row;
             row.assign(row.size(), PeerCell{});
+        } else if (e.moved_from) {
+            std::swap(row[size_t(e.moved_from - 1)], row[size_t(e.moved_to - 1)]);
+        } else if (e.reversed) {
+            row[size_t(e.reversed - 1)].reverse = true;
         } else if (!e.text.empty()) {
             for (size_t i = 0; i < row.size(); ++i) row[i].ch = i < e.text.size() ? char32_t(e.text[i]) : U' ';
         } else {
@@ -80,13 +96,6 @@ PeerScreen AsXterm(PeerScreen s, const Screen& sc) {
                 if (c.ch == e.from) c.ch = e.to;
         }
     }
-    if (sc.erased_bg >= 0)
-        for (auto& row : s.rows)
-            for (PeerCell& c : row)
-                if (c.ch == U' ' && c.fg < 0 && c.bg < 0 && !c.reverse) {
-                    c.fg = sc.erased_fg;
-                    c.bg = sc.erased_bg;
-                }
     return s;
 }
 
@@ -160,8 +169,8 @@ const std::vector<Screen>& Walk() {
         {"main menu after 4"},
         {"6 menu", "6"},
         {"6.1 answerback", "1"},
-        {.name = "6.1 answerback, 2",
-         .known = "the cell after the answer shown is drawn reversed, as the library keeps it; tmux shows it plain"},
+        // The answer is shown reversed between two blanks.
+        {.name = "6.1 answerback, 2", .xterm = {{.row = 10, .reversed = 6}}},
         {"6 menu after 1"},
         {"6.2 line feed and new line", "2"},
         {.name = "6.2 line feed and new line, 2", .peer_keys = {"C-m", "C-j"}},
@@ -295,8 +304,12 @@ const std::vector<Screen>& Walk() {
         std::string letter(1, char('a' + r - 1));
         at("11.3.3 DECIC and DECDC").xterm.push_back({r, 0, 0, 0, std::string(79, ' ') + letter});
         at("11.3.3 DECIC and DECDC, 2").xterm.push_back({r, 0, 0, 0, letter});
-        for (const char* sl : {"11.7 SL", "11.7 SR", "11.6.7 SL", "11.6.7 SR"}) at(sl).xterm.push_back({r, 0, 0, 0, std::string(40, ' ') + "*"});
+        // Each scroll moves every row: row r's star is moved 21 - r times, to column 40.
+        for (const char* sl : {"11.7 SL", "11.6.7 SL"}) at(sl).xterm.push_back({.row = r, .moved_from = 61 - r, .moved_to = 40});
+        for (const char* sr : {"11.7 SR", "11.6.7 SR"}) at(sr).xterm.push_back({.row = r, .moved_from = 19 + r, .moved_to = 40});
     }
+    // The cursor is saved on the way to the alternate screen, and back on leaving it.
+    at("11.8.7 mode 1049, 3").xterm.push_back({23, 0, 0, 0, "cursor save/restore ok"});
     // These end with a cursor report.
     for (const char* name : {"11.8.7 mode 47, 3", "11.8.7 mode 1047, 3", "11.8.7 mode 1049, 3"}) at(name).peer_quiet = reply_wait;
     // Menu 11.6's tests draw orange on blue, with the screen erased in those colours.
@@ -306,6 +319,8 @@ const std::vector<Screen>& Walk() {
             s.erased_fg = 3;
             s.erased_bg = 4;
         }
+    // Their second pattern is on a light background.
+    for (const char* name : {"11.6 screen features in colour, 6", "11.6 SGR 22 to 27, 2"}) at(name).light = true;
     return walk;
 }
 
