@@ -74,12 +74,23 @@ struct Screen {
 // The peer's screen with xterm's edits made.
 PeerScreen AsXterm(PeerScreen s, const Screen& sc) {
     if (sc.erased_bg >= 0)
-        for (auto& row : s.rows)
-            for (PeerCell& c : row)
-                if (c.ch == U' ' && c.fg < 0 && (c.bg < 0 || c.bg == sc.erased_bg) && !c.reverse) {
+        for (auto& row : s.rows) {
+            auto plain = [](const PeerCell& c) { return c.ch == U' ' && c.fg < 0 && c.bg < 0 && !c.reverse && !c.underline; };
+            size_t end = row.size();
+            while (end > 0 && plain(row[end - 1])) --end;
+            // A single blank between characters of its colours was written with them
+            // (a word's space); other blanks in the erased background were erased.
+            auto same = [](const PeerCell& a, const PeerCell& b) { return a.ch != U' ' && a.fg == b.fg && a.bg == b.bg; };
+            for (size_t i = 0; i < row.size(); ++i) {
+                PeerCell& c = row[i];
+                bool word_space = i > 0 && i + 1 < row.size() && same(row[i - 1], c) && same(row[i + 1], c);
+                bool erased = c.ch == U' ' && c.fg < 0 && c.bg == sc.erased_bg && !c.reverse && !word_space;
+                if (i >= end || erased) {
                     c.fg = sc.erased_fg;
                     c.bg = sc.erased_bg;
                 }
+            }
+        }
     for (const Edit& e : sc.xterm) {
         auto& row = s.rows[size_t(e.row - 1)];
         if (e.to_row) {
