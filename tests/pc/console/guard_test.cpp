@@ -182,6 +182,16 @@ TEST_F(ConsoleGuard, ColumnModeClearsTheScreenAndHomesTheCursor) {
     }
 }
 
+TEST_F(ConsoleGuard, EachAlternateScreenModeLeavesTheMainScreenAsItWas) {
+    for (const char* mode : {"47", "1047", "1049"}) {
+        std::string on = std::string("\x1b[?") + mode + "h", off = std::string("\x1b[?") + mode + "l";
+        Write({"main\r\n", on, "\x1b[2J\x1b[Halternate"});
+        EXPECT_EQ(Rows()[0], "alternate") << mode;
+        Write({"main\r\n", on, "\x1b[2J\x1b[Halternate", off});
+        EXPECT_EQ(Rows()[0], "main") << mode;
+    }
+}
+
 TEST_F(ConsoleGuard, CursorRestoreRestoresTheCharacterSets) {
     const Case cases[] = {
         // The cursor goes back too: the second q lands after the first.
