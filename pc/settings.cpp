@@ -57,13 +57,14 @@ bool read_settings(Settings& s, std::string& error) {
         else return bad(error, "VOKPC_BOARD", v, "expected vesa, et4000, et3000 or none");
     }
     for (auto [name, flag] : {std::pair{"VOKPC_MOUSE", &s.mouse}, std::pair{"VOKPC_MONO", &s.mono},
-                              std::pair{"VOKPC_FULLSCREEN", &s.fullscreen}}) {
+                              std::pair{"VOKPC_FULLSCREEN", &s.fullscreen}, std::pair{"VOKPC_KIOSK", &s.kiosk}}) {
         if (const char* v = env(name)) {
             if (!std::strcmp(v, "1")) *flag = true;
             else if (!std::strcmp(v, "0")) *flag = false;
             else return bad(error, name, v, "expected 1 or 0");
         }
     }
+    if (s.kiosk) s.fullscreen = true;  // a kiosk's screen is the shell's alone
     if (const char* v = env("VOKPC_MEMORY")) {
         unsigned long n;
         // Room for the vectors and BIOS data below the first block, and at most 640 KiB.

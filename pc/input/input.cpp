@@ -22,6 +22,7 @@
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "pc/input/service.h"
+#include "pc/machine/restart.h"
 #include "pc/settings.h"
 
 namespace pc {
@@ -31,6 +32,7 @@ namespace {
 // but a host event can change what it does, so the poll sleeps until one comes.
 constexpr int idle_calls = 32;
 int quiet_calls = 0;
+constexpr int kiosk_wait_ms = 250;
 
 OpenEventFile record_opener = nullptr;
 OpenEventFile play_opener = nullptr;
@@ -82,6 +84,11 @@ void load_script(const std::string& path) {
     if (!read_script(text, steps, error)) refuse("event script " + path + ", " + error);
     std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
     player::start(std::move(steps), folder.string(), path);
+    // A kiosk's new start goes on where its last run left the script.
+    if (const char* at = std::getenv("VOKPC_SCRIPT_RESUME")) {
+        player::resume_at(std::strtoul(at, nullptr, 10));
+        unsetenv("VOKPC_SCRIPT_RESUME");
+    }
 }
 
 // The DOS path of a host file named by a setting, refusing one on no mapped drive.
@@ -173,6 +180,7 @@ void push_key(uint16_t dos_code) {
 bool push_text(const char* utf8) { return !player::active() && console::text(utf8); }
 
 void window_closed(int times) {
+    if (settings().kiosk) return;  // a kiosk's window stays
     console::hang_up();
     if (times >= 2) std::_Exit(0);
     console::click();
@@ -194,15 +202,30 @@ void set_buttons(uint8_t bits) {
     feed_buttons(bits);
 }
 
+// SIGTERM in kiosk use: the running program is ended and the program asked to leave,
+// as the window's close asks; it is then not started again.
+void stop_if_asked() {
+    if (!machine::take_stop_request()) return;
+    console::hang_up();
+    console::click();
+    feed_key(extended(letter_scan_code('Q')));
+}
+
 void poll() {
+    stop_if_asked();
     console::take_own_output();
     // Never asleep while a key waits: one fed outside a host event (the window's
     // close) has no event after it to wake the wait.
     bool idle = !player::active() && quiet_calls >= idle_calls && keys_fed() == keys_taken();
-    frontend_pump(idle ? wait_forever : 0);
+    // A kiosk looks now and then for a signal that asks it to end.
+    frontend_pump(idle ? (settings().kiosk ? kiosk_wait_ms : wait_forever) : 0);
 }
 
+bool asked = false;
+bool asked_for_input() { return asked; }
+
 void before(Call c) {
+    asked = true;
     if (player::active()) player::before(c);
     poll();
 }

@@ -1,0 +1,107 @@
+#include "pc/machine/restart.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc/input.h"
+#include "pc/input/player.h"
+
+namespace pc::machine {
+namespace {
+volatile sig_atomic_t for_good = 0;
+volatile sig_atomic_t stop_asked = 0;
+bool armed = false;
+std::vector<int> inherited;  // descriptors the PC was started with: the new start gets them too
+
+void on_term(int) {
+    for_good = 1;
+    stop_asked = 1;
+}
+
+std::vector<int> open_descriptors() {
+    std::vector<int> fds;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        int own = dirfd(d);
+        while (dirent* e = readdir(d)) {
+            int fd = std::atoi(e->d_name);
+            if (e->d_name[0] != '.' && fd != own) fds.push_back(fd);
+        }
+        closedir(d);
+    }
+    return fds;
+}
+
+// The command line the program was started with, as the kernel keeps it.
+std::vector<std::string> start_command() {
+    std::vector<std::string> args;
+    int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return args;
+    std::string all;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) all.append(buf, size_t(n));
+    ::close(fd);
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\0', at);
+        if (end == std::string::npos) end = all.size();
+        args.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    return args;
+}
+
+// Only the program's own ends start it again (Esc in its main menu, EXIT, Alt+Q: status
+// 0, after it has asked for input). Any other status says the run was meant to end (a
+// refused setting, an event script that ran out), and a program that ended without ever
+// asking for input could not start: a new start would fail the same way, at once and
+// for ever.
+void restart(int status, void*) {
+    if (!armed || for_good || status != 0 || !input::asked_for_input()) return;
+    std::vector<std::string> args = start_command();
+    if (args.empty()) return;
+    std::fflush(nullptr);
+    if (input::player::active()) {
+        std::string at = std::to_string(input::player::position());
+        setenv("VOKPC_SCRIPT_RESUME", at.c_str(), 1);
+    }
+    // What the run opened is not the new start's.
+    for (int fd : open_descriptors()) {
+        bool keep = fd <= 2;
+        for (int i : inherited) keep = keep || i == fd;
+        if (!keep) ::close(fd);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "vokpc: the kiosk's program could not be started again: %s\n", std::strerror(errno));
+}
+}  // namespace
+
+void arm_restart() {
+    if (armed) return;
+    armed = true;
+    inherited = open_descriptors();
+    struct sigaction sa{};
+    sa.sa_handler = on_term;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    on_exit(restart, nullptr);
+}
+
+void end_for_good() { for_good = 1; }
+
+bool take_stop_request() {
+    if (!stop_asked) return false;
+    stop_asked = 0;
+    return true;
+}
+}  // namespace pc::machine
