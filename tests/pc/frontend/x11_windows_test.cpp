@@ -84,18 +84,19 @@ protected:
                 ASSERT_LT(Clock::now(), until) << "openbox did not start: " << ReadText(wm.err);
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            // It manages windows once it has put a frame round one.
+            // It manages windows once it has put a frame round one. A window mapped while
+            // it is still starting is dropped, so the probe asks again until it is framed.
             Window probe = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 50, 50, 0, 0, 0);
-            XMapWindow(x_, probe);
-            XSync(x_, False);
             for (auto until = Clock::now() + std::chrono::seconds(60);;) {
+                XMapWindow(x_, probe);
+                XSync(x_, False);
                 Window root, parent, *kids = nullptr;
                 unsigned n;
                 XQueryTree(x_, probe, &root, &parent, &kids, &n);
                 if (kids) XFree(kids);
                 if (parent != root) break;
                 ASSERT_LT(Clock::now(), until) << "openbox manages no window: " << ReadText(wm.err);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
             XDestroyWindow(x_, probe);
             XSync(x_, False);
