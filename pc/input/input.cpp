@@ -178,14 +178,28 @@ void push_key(uint16_t dos_code) {
     feed_key(dos_code);
 }
 bool push_text(const char* utf8) { return !player::active() && console::text(utf8); }
+bool push_scroll(int pages) {
+    quiet_calls = 0;
+    return !player::active() && console::scroll(pages);
+}
+bool push_paste(const char* utf8) {
+    quiet_calls = 0;
+    return !player::active() && console::paste(utf8);
+}
+
+namespace {
+uint64_t leave_key = 0;  // the count of keys fed once the close's Alt+Q was, 0 for none
+}  // namespace
 
 void window_closed(int times) {
     if (settings().kiosk) return;  // a kiosk's window stays
     console::hang_up();
     if (times >= 2) std::_Exit(0);
     console::click();
-    if (!player::active()) feed_key(extended(letter_scan_code('Q')));
+    if (!player::active() && feed_key(extended(letter_scan_code('Q')))) leave_key = keys_fed();
 }
+
+bool leaving() { return leave_key != 0 && keys_taken() < leave_key; }
 void add_motion(int mickeys_x, int mickeys_y) {
     quiet_calls = 0;
     if (!player::active() && mouse_driver()) feed_motion(mickeys_x, mickeys_y);
@@ -242,6 +256,7 @@ void install_input() {
     input::reset_mouse(s.mouse);
     input::player::stop();
     input::quiet_calls = 0;
+    input::leave_key = 0;
     if (!s.script.empty()) input::load_script(s.script);
     input::open_event_files(s);
 }
