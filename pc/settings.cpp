@@ -92,18 +92,7 @@ bool read_settings(Settings& s, std::string& error) {
         s.board = kinds[i];
     }
     for (auto [name, flag] : {std::pair{"VOKPC_MOUSE", &s.mouse}, std::pair{"VOKPC_MONO", &s.mono},
-<<<<<<< HEAD
                               std::pair{"VOKPC_FULLSCREEN", &s.fullscreen}, std::pair{"VOKPC_KIOSK", &s.kiosk}}) {
-        if (const char* v = env(name)) {
-            if (!std::strcmp(v, "1")) *flag = true;
-            else if (!std::strcmp(v, "0")) *flag = false;
-            else return bad(error, name, v, "expected 1 or 0");
-        }
-    }
-    if (s.kiosk) s.fullscreen = true;  // a kiosk's screen is the shell's alone
-    if (const char* v = env("VOKPC_MEMORY")) {
-=======
-                              std::pair{"VOKPC_FULLSCREEN", &s.fullscreen}}) {
         if (const char* v = given(name)) {
             static const char* const words[] = {"0", "1"};
             int i = choice(trimmed(v), words);
@@ -111,8 +100,8 @@ bool read_settings(Settings& s, std::string& error) {
             *flag = i == 1;
         }
     }
+    if (s.kiosk) s.fullscreen = true;  // a kiosk's screen is the shell's alone
     if (const char* v = given("VOKPC_MEMORY")) {
->>>>>>> main
         unsigned long n;
         // Room for the vectors and BIOS data below the first block, and at most 640 KiB.
         if (!parse_uint(trimmed(v), 655360, n) || n < 2048)
