@@ -1,5 +1,7 @@
 #include "pc/console/processes.h"
 
+#include "pc/console/console.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -90,6 +92,12 @@ std::vector<std::pair<pid_t, pid_t>> all_parents() {
     return all;
 }
 }  // namespace
+
+std::vector<pid_t> program_processes() {
+    pid_t leader = program();
+    if (!leader) return {};
+    return process_tree(leader, getpid());
+}
 
 std::vector<pid_t> process_tree(pid_t root, pid_t reaper) {
     std::vector<pid_t> found;

@@ -11,4 +11,7 @@ namespace pc::console {
 // reaper's other children started no earlier than `root`, with their descendants. An
 // empty list once `root` has gone.
 std::vector<pid_t> process_tree(pid_t root, pid_t reaper);
+
+// The leader of the program running on the console now, 0 when none (session.cpp).
+pid_t program();
 }  // namespace pc::console

@@ -22,10 +22,12 @@
 #include "pc/board/board.h"
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
+#include "pc/console/processes.h"
 #include "pc/console/screen.h"
 #include "pc/console/waiting.h"
 #include "pc/devices.h"
 #include "pc/input/player.h"
+#include "pc/machine/restart.h"
 #include "pc/settings.h"
 
 extern char** environ;
@@ -293,7 +295,10 @@ void hold() {
             default: break;
             }
         } else if (settings().display == Display::window) {
-            frontend_pump(-1);  // nothing changes on the screen until a host event
+            // Nothing changes on the screen until a host event; a kiosk looks now and
+            // then for a signal that ends it.
+            frontend_pump(settings().kiosk ? 250 : -1);
+            if (machine::stop_requested()) hold_over = true;
         } else {
             break;
         }
@@ -387,6 +392,7 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
         screen::draw(false);
         frontend_pump(0);
         reap();
+        if (machine::stop_requested()) hang_up();  // the PC is asked to end (kiosk use)
         if (run_now.hung_up) {
             hung = true;
             break;
@@ -439,6 +445,7 @@ void hold_at_exit() {
 }
 
 bool running() { return run_now.active; }
+pid_t program() { return run_now.active && !run_now.ended ? run_now.pid : 0; }
 bool holding() { return hold_active; }
 
 // A key, text or click during a hold only ends it: it is not passed on.

@@ -21,6 +21,9 @@ volatile sig_atomic_t for_good = 0;
 volatile sig_atomic_t stop_asked = 0;
 bool armed = false;
 std::vector<int> inherited;  // descriptors the PC was started with: the new start gets them too
+// The standard input, output and error the PC was started with: the run may have put
+// others in their place (the console catches what the program prints).
+int standard[3] = {-1, -1, -1};
 
 void on_term(int) {
     for_good = 1;
@@ -72,6 +75,8 @@ void restart(int status, void*) {
         std::string at = std::to_string(input::player::position());
         setenv("VOKPC_SCRIPT_RESUME", at.c_str(), 1);
     }
+    for (int i = 0; i < 3; ++i)
+        if (standard[i] >= 0) dup2(standard[i], i);
     // What the run opened is not the new start's.
     for (int fd : open_descriptors()) {
         bool keep = fd <= 2;
@@ -90,6 +95,7 @@ void arm_restart() {
     if (armed) return;
     armed = true;
     inherited = open_descriptors();
+    for (int i = 0; i < 3; ++i) standard[i] = fcntl(i, F_DUPFD_CLOEXEC, 3);
     struct sigaction sa{};
     sa.sa_handler = on_term;
     sigemptyset(&sa.sa_mask);
@@ -98,6 +104,8 @@ void arm_restart() {
 }
 
 void end_for_good() { for_good = 1; }
+
+bool stop_requested() { return stop_asked; }
 
 bool take_stop_request() {
     if (!stop_asked) return false;

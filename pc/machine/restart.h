@@ -16,8 +16,9 @@ void arm_restart();
 // The PC ends for good at its next exit (a logout's or a service manager's SIGTERM).
 void end_for_good();
 
-// SIGTERM has come and the PC has yet to act on it: the input side then ends the
-// running program and asks the program to leave, as the window's close does. Reading
-// it takes it.
+// SIGTERM has come and the PC has yet to act on it: the console ends the running
+// program, and the input side asks the program to leave as the window's close does,
+// taking the request.
+bool stop_requested();
 bool take_stop_request();
 }  // namespace pc::machine
