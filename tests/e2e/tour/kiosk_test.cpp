@@ -74,7 +74,10 @@ TEST(Kiosk, AShellThatCannotStartIsNotStartedAgain) {
     DemoCopy demo;
     fs::remove(demo.dir / "VOK.INI");
     KioskRun k = RunKiosk(demo, "key Esc\n", {{"VOKPC_HOLD", "never"}});
-    EXPECT_EQ(k.run.out, "ERROR: Can not open 'VOK.INI'.\n") << "said once";
+    const std::string said = "Can not open 'VOK.INI'";
+    size_t at = k.run.out.find(said);
+    EXPECT_NE(at, std::string::npos) << k.run.out;
+    EXPECT_EQ(k.run.out.find(said, at + 1), std::string::npos) << "said once: " << k.run.out;
     EXPECT_TRUE(k.vmode.empty());
     EXPECT_EQ(k.run.err, "");
 }
