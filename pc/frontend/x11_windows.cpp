@@ -12,7 +12,7 @@ using XDisplay = ::Display;
 struct Display {
     XDisplay* x = nullptr;
     bool xres = false;  // the server answers the X-Resource extension, version 1.2
-    Atom net_wm_pid = None, net_active_window = None;
+    Atom net_wm_pid = None, net_active_window = None, net_client_list = None;
 };
 
 namespace {
@@ -50,16 +50,19 @@ bool owned(Display* d, const Owners& o, Window w) {
     return mine;
 }
 
+bool shown(Display* d, Window w, int screen_w, int screen_h) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d->x, w, &a) || a.map_state != IsViewable) return false;
+    int x = a.x, y = a.y;
+    Window child;
+    XTranslateCoordinates(d->x, w, a.root, 0, 0, &x, &y, &child);
+    return a.width > 1 && a.height > 1 && x < screen_w && y < screen_h && x + a.width > 0 && y + a.height > 0;
+}
+
 // A window of theirs among `w` and its descendants down to `depth` levels (a window
 // manager's frame holds the program's window one or two levels down).
 Window search(Display* d, const Owners& o, Window w, int depth, int screen_w, int screen_h) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d->x, w, &a) || a.map_state != IsViewable) return 0;
-    if (owned(d, o, w)) {
-        bool on_screen = a.width > 1 && a.height > 1 && a.x < screen_w && a.y < screen_h && a.x + a.width > 0 &&
-                         a.y + a.height > 0;
-        return on_screen ? w : 0;
-    }
+    if (owned(d, o, w)) return shown(d, w, screen_w, screen_h) ? w : 0;
     if (depth == 0) return 0;
     Window root, parent, *kids = nullptr;
     unsigned n = 0;
@@ -68,6 +71,23 @@ Window search(Display* d, const Owners& o, Window w, int depth, int screen_w, in
         for (unsigned i = n; i-- > 0 && !found;) found = search(d, o, kids[i], depth - 1, screen_w, screen_h);
     if (kids) XFree(kids);
     return found;
+}
+
+// The windows a window manager manages (_NET_CLIENT_LIST); false without one that says.
+bool managed_windows(Display* d, std::vector<Window>& out) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    bool listed = XGetWindowProperty(d->x, DefaultRootWindow(d->x), d->net_client_list, 0, 1 << 16, False, XA_WINDOW,
+                                     &type, &format, &count, &after, &data) == Success &&
+                  type == XA_WINDOW && format == 32;
+    if (listed) {
+        const unsigned long* ids = reinterpret_cast<const unsigned long*>(data);
+        out.assign(ids, ids + count);
+    }
+    if (data) XFree(data);
+    return listed;
 }
 }  // namespace
 
@@ -80,6 +100,7 @@ std::unique_ptr<Display, void (*)(Display*)> open(const char* name) {
               (major > 1 || (major == 1 && minor >= 2));
     d->net_wm_pid = XInternAtom(d->x, "_NET_WM_PID", False);
     d->net_active_window = XInternAtom(d->x, "_NET_ACTIVE_WINDOW", False);
+    d->net_client_list = XInternAtom(d->x, "_NET_CLIENT_LIST", False);
     return d;
 }
 
@@ -121,11 +142,19 @@ unsigned long find_window(Display* d, const std::vector<pid_t>& pids) {
     }
     Window found = 0;
     int screen = DefaultScreen(d->x);
+    int screen_w = DisplayWidth(d->x, screen), screen_h = DisplayHeight(d->x, screen);
+    // The managed windows as the window manager lists them, and the windows it does not
+    // manage (override-redirect ones) among the root's children; without a list, the
+    // root's children and what lies in them.
+    std::vector<Window> clients;
+    bool listed = managed_windows(d, clients);
+    for (Window w : clients)
+        if (!found && owned(d, o, w) && shown(d, w, screen_w, screen_h)) found = w;
     Window root = RootWindow(d->x, screen), parent, *kids = nullptr;
     unsigned n = 0;
-    if (XQueryTree(d->x, root, &root, &parent, &kids, &n))
+    if (!found && XQueryTree(d->x, root, &root, &parent, &kids, &n))
         for (unsigned i = n; i-- > 0 && !found;)  // from the top of the stack
-            found = search(d, o, kids[i], 2, DisplayWidth(d->x, screen), DisplayHeight(d->x, screen));
+            found = search(d, o, kids[i], listed ? 0 : 2, screen_w, screen_h);
     if (kids) XFree(kids);
     XSync(d->x, False);
     XSetErrorHandler(old);
