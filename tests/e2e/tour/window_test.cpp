@@ -323,6 +323,36 @@ protected:
         return window;
     }
 
+    // Waits until every pixel of the window `theirs` (a program's own, filled with pure
+    // red) is seen on the screen; empty when it was, else the last pixel that was not.
+    std::string SeenInRed(const std::string& theirs) {
+        const Rect screen = Screen(), g = Geometry(theirs);
+        std::string seen = "no screenshot";
+        bool red = WaitFor([&] {
+            Shot shot = ScreenShot();
+            if (shot.width != screen.w || shot.height != screen.h) return false;
+            for (int y = std::max(g.y, 0); y < std::min(g.y + g.h, screen.h); ++y)
+                for (int x = std::max(g.x, 0); x < std::min(g.x + g.w, screen.w); ++x) {
+                    const uint8_t* p = shot.at(x, y);
+                    if (p[0] != 255 || p[1] != 0 || p[2] != 0) {
+                        seen = "at " + std::to_string(x) + "," + std::to_string(y) + " of " + theirs + ": " +
+                               std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+                        return false;
+                    }
+                }
+            return true;
+        });
+        return red ? "" : seen;
+    }
+    // The program of the first entry, started with Enter: its process and its window.
+    std::pair<pid_t, std::string> StartTheirs(const fs::path& pid_file) {
+        Xdo({"key", "Return"});
+        pid_t shown = 0;
+        if (!WaitFor([&] { return (shown = std::atoi(ReadText(pid_file).c_str())) > 0; }, 60)) return {0, ""};
+        Ran found = X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(shown)}, 60);
+        return {shown, found.out.substr(0, found.out.find('\n'))};
+    }
+
     DemoCopy demo_;
     pid_t xvfb_ = -1, wm_ = -1, vok_ = -1;
     std::string display_, screen_;
@@ -698,32 +728,11 @@ TEST_F(WindowTest, AProgramsOwnWindowIsSeenOverTheFullScreenShellWhichComesBackA
     ASSERT_FALSE(window.empty()) << ReadText(err_);
 
     Xdo({"windowfocus", "--sync", window});
-    Xdo({"key", "Return"});
-    pid_t shown = 0;
-    ASSERT_TRUE(WaitFor([&] { return (shown = std::atoi(ReadText(pid_file).c_str())) > 0; }, 60))
-        << "the program did not start; " << ReadText(err_);
-    Ran found = X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(shown)}, 60);
-    std::string theirs = found.out.substr(0, found.out.find('\n'));
+    auto [shown, theirs] = StartTheirs(pid_file);
+    ASSERT_GT(shown, 0) << "the program did not start; " << ReadText(err_);
     ASSERT_FALSE(theirs.empty()) << "the program's window did not appear";
     EXPECT_TRUE(WaitFor([&] { return !Viewable(window); })) << "the shell's window is still shown";
-    // Every pixel of the program's window is on the screen, in its own red.
-    Rect g = Geometry(theirs);
-    std::string seen = "no screenshot";
-    bool red = WaitFor([&] {
-        Shot shot = ScreenShot();
-        if (shot.width != screen.w || shot.height != screen.h) return false;
-        for (int y = std::max(g.y, 0); y < std::min(g.y + g.h, screen.h); ++y)
-            for (int x = std::max(g.x, 0); x < std::min(g.x + g.w, screen.w); ++x) {
-                const uint8_t* p = shot.at(x, y);
-                if (p[0] != 255 || p[1] != 0 || p[2] != 0) {
-                    seen = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p[0]) + " " +
-                           std::to_string(p[1]) + " " + std::to_string(p[2]);
-                    return false;
-                }
-            }
-        return true;
-    });
-    EXPECT_TRUE(red) << "the program's window " << g << " is covered " << seen;
+    EXPECT_EQ(SeenInRed(theirs), "") << "the program's window is covered";
 
     // Its end brings the shell back as it was, in front, with the keys.
     kill(shown, SIGTERM);
@@ -736,6 +745,32 @@ TEST_F(WindowTest, AProgramsOwnWindowIsSeenOverTheFullScreenShellWhichComesBackA
     EXPECT_EQ(WaitUntilShows(window, want[0], 60, full, screen), "");
     X({"xdotool", "key", "Down"});  // sent to whichever window has the keys
     EXPECT_EQ(WaitUntilShows(window, want[1], 60, full, screen), "") << "a key reaches the shell";
+    EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+}
+
+// Without a window manager nothing can be iconified: the shell's window goes under the
+// program's (which opens under it here), and comes to the front again, with the keys,
+// when the program ends.
+TEST_F(WindowTest, WithoutAWindowManagerTheShellGoesUnderAProgramsWindow) {
+    StartX("1280x1024");
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::copy_file(XSHOW_PROGRAM, demo_.dir / "xshow");
+    fs::path pid_file = demo_.scratch / "xshow.pid";
+    FirstEntryRuns("%Exe_Path\\XSHOW.EXE " + pid_file.string() + " --under");
+    std::vector<Image> want = Headless("snap start.png\nkey Alt+Q\n", {"start.png"});
+    ASSERT_FALSE(HasFailure());
+    Xdo({"mousemove", "0", "0"});
+    std::string window = StartShell();
+    ASSERT_FALSE(window.empty()) << ReadText(err_);
+    ASSERT_EQ(WaitUntilShows(window, want[0], 60), "");
+    Xdo({"windowfocus", "--sync", window});
+    auto [shown, theirs] = StartTheirs(pid_file);
+    ASSERT_GT(shown, 0) << "the program did not start; " << ReadText(err_);
+    ASSERT_FALSE(theirs.empty()) << "the program's window did not appear";
+    EXPECT_EQ(SeenInRed(theirs), "") << "the program's window is under the shell's";
+    kill(shown, SIGTERM);
+    EXPECT_TRUE(WaitFor([&] { return X({"xdotool", "getwindowfocus"}).out == window + "\n"; })) << "the keys";
+    EXPECT_EQ(WaitUntilShows(window, want[0], 60), "") << "in front again";
     EXPECT_EQ(Quit(window), 0) << ReadText(err_);
 }
 

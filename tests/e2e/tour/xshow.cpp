@@ -1,6 +1,7 @@
-// xshow PIDFILE: a program with a window of its own, filled with pure red, for the
-// shell's window to make way for; it writes its process id to PIDFILE once the window
-// is asked for and runs until SIGTERM.
+// xshow PIDFILE [--under]: a program with a window of its own, filled with pure red,
+// for the shell's window to make way for; it writes its process id to PIDFILE once the
+// window is asked for and runs until SIGTERM. With --under its window starts under the
+// others, as one that opened behind a window in front does.
 // xshow --managed: waits until a window manager has put a frame round a window of its
 // own (one mapped while the manager is still starting is dropped, so it asks again),
 // then ends: the manager now manages the windows that come.
@@ -37,7 +38,7 @@ int wait_until_managed(Display* d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc != 2 && !(argc == 3 && !std::strcmp(argv[2], "--under"))) return 2;
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;
     if (!std::strcmp(argv[1], "--managed")) {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&me), 1);
     XMapWindow(d, w);
+    if (argc == 3) XLowerWindow(d, w);
     XSync(d, False);
     if (std::FILE* f = std::fopen(argv[1], "w")) {
         std::fprintf(f, "%d\n", static_cast<int>(getpid()));
