@@ -17,6 +17,8 @@ struct Frontend {
     // Shows the board now, if it changed.
     void (*present)();
     void (*bell)();
+    // From any thread: a pump that waits returns (null: its waits are short).
+    void (*wake)();
 };
 
 extern const Frontend headless;

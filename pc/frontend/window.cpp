@@ -480,7 +480,14 @@ void bell() {
     SDL_QueueAudio(audio, tone.data(), static_cast<Uint32>(tone.size() * sizeof(int16_t)));
 }
 
-const Frontend table{start, stop, pump, present, bell};
+// Any event ends the pump's wait; this one means nothing else.
+void wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+const Frontend table{start, stop, pump, present, bell, wake};
 }  // namespace
 
 }  // namespace pc::frontend::window
