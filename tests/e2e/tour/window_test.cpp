@@ -606,6 +606,48 @@ TEST_F(WindowTest, OneCloseEndsTheShellFromEveryWait) {
     }
 }
 
+// A signal finds the shell asleep in the window's waits, the menu's and the console's
+// hold, and it leaves as Alt+Q leaves: the board handed back, the banner printed.
+TEST_F(WindowTest, ASignalEndsTheShellFromTheWindowsWaits) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
+    FirstEntryRuns("%Exe_Path\\TALK.EXE say hello");
+    struct Case {
+        const char* what;
+        int signal, status;
+        const char* keys;  // to the wait, headless and in the window
+        std::vector<std::string> xkeys;
+        const char* leave;  // headless, from the wait
+    } cases[] = {
+        {"the menu, SIGTERM", SIGTERM, 0, "", {}, "key Alt+Q\n"},
+        {"the hold, SIGHUP", SIGHUP, 0, "key Enter\n", {"Return"}, "key Space\nkey Alt+Q\n"},
+        {"the menu, SIGINT", SIGINT, 130, "", {}, "key Alt+Q\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path script = demo_.scratch / "wait.scr";
+        std::ofstream(script) << c.keys << "snap wait.png\n" << c.leave;
+        ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
+        ASSERT_EQ(headless.status, 0) << headless.err;
+        Image wait = ReadPng(demo_.scratch / "wait.png");
+
+        Launch l;
+        std::string window = StartInWindow(l);
+        ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+        for (const std::string& k : c.xkeys) ASSERT_EQ(X({"xdotool", "key", k}).status, 0);
+        EXPECT_EQ(WaitUntilShows(window, wait, 60), "") << "the shell waits";
+        kill(vok_, c.signal);
+        int status = Finish(vok_, 60);
+        vok_ = -1;
+        EXPECT_EQ(status, c.status) << ReadText(l.err);
+        EXPECT_NE(ReadText(l.out).find("has ended."), std::string::npos) << ReadText(l.out);
+        EXPECT_EQ(ReadText(demo_.scratch / "vmode.log"), ReadText(demo_.scratch / "headless-vmode.log"))
+            << "the board was handed back as after Alt+Q";
+        fs::remove(demo_.scratch / "vmode.log");
+        fs::remove(demo_.scratch / "headless-vmode.log");
+    }
+}
+
 TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
     StartX("1600x1400");
     if (IsSkipped() || HasFatalFailure()) return;
