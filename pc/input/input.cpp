@@ -187,7 +187,8 @@ bool left_for_signal = false;  // a signal's Alt+Q has been fed
 
 // A signal has asked the PC to end: what is left of the programs is ended, and the
 // program is asked to leave as the window's close asks, but ahead of any key still
-// waiting, and with the event script's say over.
+// waiting, with the buttons up (a button wait would hold it), and with the event
+// script's say over.
 void leave_for_signal() {
     if (left_for_signal || !machine::ending_by_signal()) return;
     left_for_signal = true;
@@ -195,6 +196,7 @@ void leave_for_signal() {
     console::click();
     machine::end_programs();
     player::stop();
+    feed_buttons(0);
     drop_waiting_keys();
     if (feed_key(extended(letter_scan_code('Q')))) leave_key = keys_fed();
 }
