@@ -221,6 +221,7 @@ bool exiting = false;  // the program itself is ending: exit may not be called a
     at_exit();
     if (exiting) {
         std::fflush(nullptr);
+        machine::end_programs();  // what runs at exit after this step is skipped
         _exit(3);
     }
     std::exit(3);
