@@ -122,12 +122,19 @@ void reap_all() {
     }
 }
 
+// As the reaper of all it starts, the PC has descendants only while it has children:
+// one look, where the process table would take a read of every process.
+bool no_children() {
+    siginfo_t si{};
+    return waitid(P_ALL, 0, &si, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
+}
+
 // Until none of the PC's descendants runs, or the time is up: whether none does.
 bool gone_within(milliseconds grace) {
     Clock::time_point until = Clock::now() + grace;
     for (;;) {
         reap_all();
-        if (descendants().empty()) return true;
+        if (no_children() || descendants().empty()) return true;
         if (Clock::now() >= until) return false;
         usleep(10000);
     }
@@ -198,6 +205,7 @@ void reap_adopted(pid_t keep) {
 
 void end_programs() {
     reap_all();
+    if (no_children()) return;
     std::vector<pid_t> left = descendants();
     if (left.empty()) return;
     for (pid_t p : left) {
