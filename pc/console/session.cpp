@@ -395,7 +395,10 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
         machine::reap_adopted(pid);
         // A signal that asks the PC to end ends the program first (also one that came
         // as it was being started).
-        if (machine::signals_received() != signals_at_start || input::leaving()) hang_up();
+        if (machine::signals_received() != signals_at_start || input::leaving()) {
+            machine::hang_up_programs(pid);
+            hang_up();
+        }
         if (run_now.hung_up) {
             hung = true;
             break;

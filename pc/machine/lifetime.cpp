@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -68,7 +69,7 @@ void wake_loop(int fd) {
 }
 
 struct Proc {
-    pid_t pid, parent;
+    pid_t pid, parent, group;
     bool zombie;
 };
 
@@ -90,17 +91,18 @@ std::vector<Proc> processes() {
         // The name in parentheses may hold anything, parentheses too.
         const char* close = std::strrchr(stat, ')');
         char state = 0;
-        int parent = 0;
-        if (!close || std::sscanf(close + 1, " %c %d", &state, &parent) != 2) continue;
-        all.push_back(Proc{pid_t(std::atol(e->d_name)), pid_t(parent), state == 'Z' || state == 'X'});
+        int parent = 0, group = 0;
+        if (!close || std::sscanf(close + 1, " %c %d %d", &state, &parent, &group) != 3) continue;
+        all.push_back(Proc{pid_t(std::atol(e->d_name)), pid_t(parent), pid_t(group), state == 'Z' || state == 'X'});
     }
     closedir(proc);
     return all;
 }
 
-// The PC's descendants that still run. As the reaper of all it starts, every one of
-// them has the PC at the top of its chain of parents.
-std::vector<pid_t> descendants() {
+// The PC's descendants that still run, but those of process group `skip`. As the
+// reaper of all it starts, every one of them has the PC at the top of its chain of
+// parents.
+std::vector<pid_t> descendants(pid_t skip = 0) {
     std::vector<Proc> all = processes();
     std::vector<pid_t> found, level{getpid()};
     while (!level.empty()) {
@@ -109,7 +111,7 @@ std::vector<pid_t> descendants() {
             for (pid_t parent : level)
                 if (p.parent == parent && p.pid != parent) {
                     next.push_back(p.pid);
-                    if (!p.zombie) found.push_back(p.pid);
+                    if (!p.zombie && (skip == 0 || p.group != skip)) found.push_back(p.pid);
                     break;
                 }
         level = std::move(next);
@@ -129,9 +131,19 @@ bool no_children() {
     return waitid(P_ALL, 0, &si, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
 }
 
+// Hung up ahead of the rest of the ending, and when.
+std::vector<pid_t> hung_up;
+Clock::time_point hung_up_at;
+
+void hang_up(const std::vector<pid_t>& pids) {
+    for (pid_t p : pids) {
+        kill(p, SIGHUP);
+        kill(p, SIGCONT);  // a stopped process hears the hang-up too
+    }
+}
+
 // Until none of the PC's descendants runs, or the time is up: whether none does.
-bool gone_within(milliseconds grace) {
-    Clock::time_point until = Clock::now() + grace;
+bool gone_until(Clock::time_point until) {
     for (;;) {
         reap_all();
         if (no_children() || descendants().empty()) return true;
@@ -203,18 +215,28 @@ void reap_adopted(pid_t keep) {
     }
 }
 
+void hang_up_programs(pid_t except_group) {
+    if (no_children()) return;
+    std::vector<pid_t> now = descendants(except_group);
+    hang_up(now);
+    hung_up.insert(hung_up.end(), now.begin(), now.end());
+    hung_up_at = Clock::now();
+}
+
 void end_programs() {
     reap_all();
     if (no_children()) return;
-    std::vector<pid_t> left = descendants();
+    std::vector<pid_t> left = descendants(), fresh;
+    for (pid_t p : left)
+        if (std::find(hung_up.begin(), hung_up.end(), p) == hung_up.end()) fresh.push_back(p);
+    // The grace of those hung up already runs from then.
+    Clock::time_point since = fresh.empty() && !hung_up.empty() ? hung_up_at : Clock::now();
+    hung_up.clear();
     if (left.empty()) return;
-    for (pid_t p : left) {
-        kill(p, SIGHUP);
-        kill(p, SIGCONT);
-    }
-    if (gone_within(hang_up_grace)) return;
+    hang_up(fresh);
+    if (gone_until(since + hang_up_grace)) return;
     // What a process started meanwhile is ended with it.
     for (pid_t p : descendants()) kill(p, SIGKILL);
-    gone_within(kill_wait);
+    gone_until(Clock::now() + kill_wait);
 }
 }  // namespace pc::machine

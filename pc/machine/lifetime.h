@@ -33,4 +33,8 @@ void reap_adopted(pid_t keep);
 // Ends every process the PC has started that is still there: SIGHUP (and SIGCONT, so
 // that a stopped one hears it), then SIGKILL a second later; returns once they are gone.
 void end_programs();
+// SIGHUP (and SIGCONT) now to every process the PC has started but those of process
+// group `except_group` (the program on the console, which its run ends): their second
+// before SIGKILL runs from now, while the console's program has its own.
+void hang_up_programs(pid_t except_group);
 }  // namespace pc::machine
