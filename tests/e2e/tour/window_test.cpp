@@ -49,7 +49,9 @@ protected:
         close(fds[0]);
         close(fds[1]);
         Launch x;
-        x.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"};
+        // Without key repeat: on a loaded machine a key's release can come late enough
+        // for the server to type the key again.
+        x.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset", "-r"};
         x.err = demo_.scratch / "xvfb.log";
         x.fd3 = write_end;
         xvfb_ = Start(x);
