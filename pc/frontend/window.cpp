@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,7 @@ int closes = 0;
 SDL_AudioDeviceID audio = 0;
 bool audio_tried = false;  // the sound device is opened at the first bell, once
 int presents = 0;
+long long presented_ns = 0;
 
 // The largest scale at which the 640 x 480 window lies wholly on the desktop's usable
 // area, at most the one asked for.
@@ -118,6 +120,7 @@ void render() {
     if (texture) SDL_RenderCopy(renderer, texture, nullptr, &place);
     SDL_RenderPresent(renderer);
     ++presents;
+    presented_ns = std::chrono::steady_clock::now().time_since_epoch().count();
 }
 
 void convert_rows(int from, int to) {
@@ -487,7 +490,7 @@ const Frontend table{start, stop, pump, present, bell};
 
 extern "C" pc::frontend::window::Stats vokpc_window_stats() {
     using namespace pc::frontend::window;
-    Stats s{presents, 0, 0, scale, place.x, place.y, place.w, place.h};
+    Stats s{presents, 0, 0, scale, place.x, place.y, place.w, place.h, presented_ns};
     if (win) SDL_GetWindowSize(win, &s.width, &s.height);
     return s;
 }
