@@ -3,8 +3,8 @@
 
 namespace pc::frontend::window {
 // What the window has done, for tests and benchmarks: how often it presented, its size
-// in host pixels, its scale, where the picture lies in it, and when the last present
-// ended (the steady clock's nanoseconds).
+// in host pixels, the whole scale it opened at (0: none), where the picture lies in
+// it, and when the last present ended (the steady clock's nanoseconds).
 struct Stats {
     int presents;
     int width, height;
