@@ -75,6 +75,8 @@ row "a key press to the frame that shows the answer, window, SDL's dummy driver"
 row "the same through Xvfb, scale 1" "$(pick window '^KeyToFrame/x11/scale:1/manual') ms" "—"
 row "the same through Xvfb, scale 2" "$(pick window '^KeyToFrame/x11/scale:2/manual') ms" "≤ 1.0 ms"
 row "the same through Xvfb, 1440×1080 (scale 2.25)" "$(pick window '^KeyToFrame/x11/fit:1440x1080/manual') ms" "—"
+row "the same through Xvfb when the answer is a palette colour (the whole picture again), scale 2 / 1440×1080" \
+  "$(pick window '^KeyToFrame/x11/scale:2/palette/manual') ms / $(pick window '^KeyToFrame/x11/fit:1440x1080/palette/manual') ms" "—"
 row "one \`snap\` of 640×480 (the demo screen), CPU of the whole process" "$(pick snapshot '^one snap' 2) ms ($(pick snapshot '^one snap') ms wall)" \
   "≤ 1 ms of CPU" "libpng, level 1, one thread: $(pick snapshot '^libpng' 2) ms of CPU"
 row "\`cat\` of 10 MB through the programs' console, headless" "$(rate console BM_CatThroughTheConsole)" "≥ 20 MB/s" \

@@ -6,8 +6,8 @@
 //
 // Through SDL's dummy driver (no display: the front end's own cost), and through a
 // real X server, an Xvfb started here: at scale 1 and 2, and in a window that is no
-// whole scale of the picture. The answer is one row of pixels, or a band of 16 rows as
-// a menu's bar moving by one entry redraws.
+// whole scale of the picture. The answer is one row of pixels, a band of 16 rows as a
+// menu's bar moving by one entry redraws, or a colour of the palette (a fade's step).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -24,6 +24,7 @@
 #include "pc/frontend/window.h"
 #include "pc/rt/crt.h"
 #include "pc/rt/farmem.h"
+#include "pc/rt/ports.h"
 #include "pc/rt/regs.h"
 #include "pc/settings.h"
 #include "x_server.h"
@@ -45,7 +46,8 @@ struct Case {
     int scale;       // VOKPC_SCALE
     int width = 0;   // the window resized to this, when not 0
     int height = 0;
-    int rows = 1;    // rows the answer draws
+    int rows = 1;    // rows the answer draws; 0: a colour of the palette changed instead,
+                     // which shows the whole picture again
 };
 
 SDL_Window* TheWindow() {
@@ -118,6 +120,12 @@ void KeyToFrame(benchmark::State& state, Case c) {
         crt::getch();
         ++colour;
         for (int row = 0; row < c.rows; ++row) std::memset(screen + (100 + row) * 640, colour, 640);
+        if (!c.rows) {
+            outp(0x3C8, 0);
+            outp(0x3C9, colour & 0x3F);
+            outp(0x3C9, 0);
+            outp(0x3C9, 0);
+        }
         while (Stats().presents == before) crt::kbhit();  // waiting for the next key, as the shell does
         state.SetIterationTime(double(Stats().presented_ns - pushed) * 1e-9);
     }
@@ -139,6 +147,8 @@ int main(int argc, char** argv) {
         {"KeyToFrame/x11/fit:1440x1080", {true, 2, 1440, 1080}},
         {"KeyToFrame/x11/scale:2/band", {true, 2, 0, 0, 16}},
         {"KeyToFrame/x11/fit:1440x1080/band", {true, 2, 1440, 1080, 16}},
+        {"KeyToFrame/x11/scale:2/palette", {true, 2, 0, 0, 0}},
+        {"KeyToFrame/x11/fit:1440x1080/palette", {true, 2, 1440, 1080, 0}},
     };
     for (const Named& n : cases)
         benchmark::RegisterBenchmark(n.name, KeyToFrame, n.c)->Unit(benchmark::kMillisecond)->UseManualTime();
