@@ -483,6 +483,60 @@ TEST_F(WindowTest, TheWindowIsFilledAtAnySize) {
     EXPECT_EQ(Quit(window), 0) << ReadText(err_);
 }
 
+// Scale 2 on a screen with the window manager's frame round the window: kept where the
+// frame leaves room for it (the frame measured, not guessed), else said in one line
+// and the window as large as fits, the picture filling it.
+TEST_F(WindowTest, AScaleIsKeptWhereTheFrameLeavesRoomElseSaid) {
+    std::vector<Image> want = Headless("snap start.png\nkey Alt+Q\n", {"start.png"});
+    ASSERT_FALSE(HasFailure());
+    for (const char* size : {"1280x1000", "1280x960"}) {
+        SCOPED_TRACE(size);
+        TearDown();
+        vok_ = xvfb_ = wm_ = -1;
+        StartX(size, true);
+        if (IsSkipped() || HasFatalFailure()) return;
+        Xdo({"mousemove", "0", "0"});
+        std::string window = StartShell();
+        ASSERT_FALSE(window.empty()) << ReadText(err_);
+        // The frame's title bar and foot, once the window manager has framed it.
+        Rect f, g;
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            g = Geometry(window);
+            f = Frame(window);
+            if (f.h > g.h) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const Rect screen = Screen();
+        int room = screen.h - (f.h - g.h);
+        Rect expect = room >= 960 ? Rect{0, 0, 1280, 960} : Rect{0, 0, (room * 4 + 1) / 3, room};
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            g = Geometry(window);
+            if (g.w == expect.w && g.h == expect.h) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(Rect(0, 0, g.w, g.h), expect) << "the frame " << f;
+        f = Frame(window);
+        EXPECT_TRUE(f.y >= 0 && f.y + f.h <= screen.h) << "the frame " << f << " on " << screen;
+        if (expect.h == 960) {
+            EXPECT_EQ(WaitUntilShows(window, want[0], 60), "");
+        } else {
+            EXPECT_EQ(WaitUntilShows(window, want[0], 60, {}, expect, expect), "") << "filled";
+        }
+        EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+        // (A sanitizer build adds its own report at the end.)
+        std::string said = ReadText(err_);
+        if (expect.h == 960) {
+            EXPECT_EQ(said.find("vokpc:"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said.rfind("vokpc: VOKPC_SCALE=2 does not fit the desktop (1280x960 would); the window is " +
+                                     std::to_string(expect.w) + "x" + std::to_string(expect.h) + "\n",
+                                 0),
+                      0u)
+                << said;
+        }
+    }
+}
+
 TEST_F(WindowTest, StartsInFullScreenWhenAsked) {
     StartX("1280x1024", true);
     if (IsSkipped() || HasFatalFailure()) return;
