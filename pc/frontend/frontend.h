@@ -41,6 +41,7 @@ struct Machine {
     int scale;        // 0: fit the desktop
     bool fullscreen;  // start in full screen
     const char* title;
+    bool whole_scales = false;  // the picture only at whole scales (VOKPC_SCALING=integer)
 };
 
 // The window front end, loaded when a window is first asked for; null with the reason
