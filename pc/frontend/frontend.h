@@ -20,6 +20,8 @@ struct Frontend {
     // Shows the board now, if it changed.
     void (*present)();
     void (*bell)();
+    // From any thread: a pump that waits returns (null: its waits are short).
+    void (*wake)();
 };
 
 extern const Frontend headless;
@@ -47,6 +49,7 @@ struct Machine {
     bool fullscreen;  // start in full screen
     bool kiosk;       // full screen held: Alt+Enter does nothing
     const char* title;
+    bool whole_scales = false;  // the picture only at whole scales (VOKPC_SCALING=integer)
 };
 
 // The window front end, loaded when a window is first asked for; null with the reason

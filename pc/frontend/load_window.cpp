@@ -79,6 +79,7 @@ const Frontend* load_window(std::string& why) {
     machine.scale = settings().scale;
     machine.fullscreen = settings().fullscreen;
     machine.kiosk = settings().kiosk;
+    machine.whole_scales = settings().scaling == Scaling::integer;
     return loaded;
 }
 }  // namespace pc::frontend

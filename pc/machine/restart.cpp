@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,21 +13,15 @@
 
 #include "pc/input.h"
 #include "pc/input/player.h"
+#include "pc/machine/lifetime.h"
 
 namespace pc::machine {
 namespace {
-volatile sig_atomic_t for_good = 0;
-volatile sig_atomic_t stop_asked = 0;
 bool armed = false;
 std::vector<int> inherited;  // descriptors the PC was started with: the new start gets them too
 // The standard input, output and error the PC was started with: the run may have put
 // others in their place (the console catches what the program prints).
 int standard[3] = {-1, -1, -1};
-
-void on_term(int) {
-    for_good = 1;
-    stop_asked = 1;
-}
 
 std::vector<int> open_descriptors() {
     std::vector<int> fds;
@@ -67,7 +60,7 @@ std::vector<std::string> start_command() {
 // asking for input could not start: a new start would fail the same way, at once and
 // for ever.
 void restart(int status, void*) {
-    if (!armed || for_good || status != 0 || !input::asked_for_input()) return;
+    if (!armed || ending_by_signal() || status != 0 || !input::asked_for_input()) return;
     std::vector<std::string> args = start_command();
     if (args.empty()) return;
     std::fflush(nullptr);
@@ -96,20 +89,6 @@ void arm_restart() {
     armed = true;
     inherited = open_descriptors();
     for (int i = 0; i < 3; ++i) standard[i] = fcntl(i, F_DUPFD_CLOEXEC, 3);
-    struct sigaction sa{};
-    sa.sa_handler = on_term;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
     on_exit(restart, nullptr);
-}
-
-void end_for_good() { for_good = 1; }
-
-bool stop_requested() { return stop_asked; }
-
-bool take_stop_request() {
-    if (!stop_asked) return false;
-    stop_asked = 0;
-    return true;
 }
 }  // namespace pc::machine

@@ -10,15 +10,7 @@
 namespace pc::machine {
 // Called at boot in kiosk use, before anything else is registered to run at exit, so
 // that the restart comes after every other ending step (the memory report, the front
-// end, the console). Also takes SIGTERM: it ends the PC for good.
+// end, the console, the programs the PC started). A signal that asks the PC to end
+// (lifetime.h: a logout's or a service manager's SIGTERM) ends it for good.
 void arm_restart();
-
-// The PC ends for good at its next exit (a logout's or a service manager's SIGTERM).
-void end_for_good();
-
-// SIGTERM has come and the PC has yet to act on it: the console ends the running
-// program, and the input side asks the program to leave as the window's close does,
-// taking the request.
-bool stop_requested();
-bool take_stop_request();
 }  // namespace pc::machine
