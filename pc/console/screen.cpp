@@ -11,6 +11,7 @@
 #include "pc/board/planes.h"
 #include "pc/console/font.h"
 #include "pc/console/guard.h"
+#include "pc/console/scrollback.h"
 #include "pc/input/keys.h"
 
 namespace pc::console::screen {
@@ -34,8 +35,15 @@ bool last_was_cr = false;  // the previous output ended in CR
 // Between the program's bytes and the library: nothing a program writes reaches it
 // unless the library takes it safely.
 guard::Guard input_guard(rows, cols);
+// What scrolled off the top, and how many of its rows the screen is moved down by to
+// show them (0: the terminal as it is).
+scrollback::Store history;
+int view = 0;
+bool alternate = false;  // the alternate screen is shown: it has no scrollback to page
 
+// Marks a cell of the terminal for drawing, where the view shows it.
 void mark(int row, int col) {
+    row += view;
     if (row < 0 || row >= rows || col < 0 || col >= cols) return;
     dirty.set(size_t(row) * cols + col);
     any_dirty = true;
@@ -60,11 +68,16 @@ int on_settermprop(VTermProp prop, VTermValue* val, void*) {
         cursor_shown = val->boolean != 0;
         mark(cursor_at.row, cursor_at.col);
     }
+    if (prop == VTERM_PROP_ALTSCREEN) alternate = val->boolean != 0;
     return 1;
 }
 
+int on_pushline(int ncols, const VTermScreenCell* cells, void*);
+// The screen never grows, so nothing is ever taken back from the scrollback.
+int on_popline(int, VTermScreenCell*, void*) { return 0; }
+
 const VTermScreenCallbacks callbacks = {
-    on_damage, nullptr, on_movecursor, on_settermprop, nullptr, nullptr, nullptr, nullptr,
+    on_damage, nullptr, on_movecursor, on_settermprop, nullptr, nullptr, on_pushline, on_popline,
 };
 
 void to_sink(const char* s, size_t len, void*) {
@@ -114,30 +127,46 @@ uint8_t colour(VTermColor c, bool foreground, bool bold) {
     return nearest(c.rgb.red, c.rgb.green, c.rgb.blue);
 }
 
+scrollback::Cell drawn(const VTermScreenCell& cell) {
+    uint32_t ch = cell.chars[0];
+    scrollback::Cell c;
+    c.code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
+    c.fg = colour(cell.fg, true, cell.attrs.bold);
+    c.bg = colour(cell.bg, false, false);
+    if (cell.attrs.reverse) std::swap(c.fg, c.bg);
+    c.underline = cell.attrs.underline;
+    return c;
+}
+
+int on_pushline(int ncols, const VTermScreenCell* cells, void*) {
+    scrollback::Cell row[scrollback::width];
+    for (int col = 0; col < scrollback::width; ++col) row[col] = col < ncols ? drawn(cells[col]) : scrollback::Cell{};
+    scrollback::push(history, row);
+    return 1;
+}
+
+// Draws the cell at (row, col) as the screen shows it now: the terminal's, or, while
+// the view is moved back, the scrollback's in the rows it has moved down by.
 void draw_cell(uint8_t* memory, int row, int col) {
     // Until a program uses the terminal, every cell is empty in the default colours.
-    uint8_t code = ' ', fg = 7, bg = 0;
-    bool underline = false;
-    if (vt) {
+    scrollback::Cell c;
+    if (row < view) {
+        scrollback::cell(history, size_t(view - 1 - row), col, c);
+    } else if (vt) {
         VTermScreenCell cell;
-        VTermPos pos{row, col};
+        VTermPos pos{row - view, col};
         if (!vterm_screen_get_cell(vs, pos, &cell)) return;
-        uint32_t ch = cell.chars[0];
-        code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
-        fg = colour(cell.fg, true, cell.attrs.bold);
-        bg = colour(cell.bg, false, false);
-        if (cell.attrs.reverse) std::swap(fg, bg);
-        underline = cell.attrs.underline;
+        c = drawn(cell);
     }
-    bool cursor_here = cursor_shown && cursor_at.row == row && cursor_at.col == col;
-    const uint8_t* glyph = font_glyphs[code];
+    bool cursor_here = cursor_shown && cursor_at.row + view == row && cursor_at.col == col;
+    const uint8_t* glyph = font_glyphs[c.code];
     uint32_t at = uint32_t(row) * glyph_height * board::plane_pitch + uint32_t(col);
     for (int y = 0; y < glyph_height; ++y, at += board::plane_pitch) {
         uint8_t bits = glyph[y];
-        if (underline && y == glyph_height - 2) bits = 0xFF;
+        if (c.underline && y == glyph_height - 2) bits = 0xFF;
         if (cursor_here && y >= glyph_height - 3 && y < glyph_height - 1) bits = 0xFF;  // the DOS underline cursor
         for (int p = 0; p < 4; ++p) {
-            uint8_t f = (fg >> p) & 1 ? bits : 0, b = (bg >> p) & 1 ? uint8_t(~bits) : 0;
+            uint8_t f = (c.fg >> p) & 1 ? bits : 0, b = (c.bg >> p) & 1 ? uint8_t(~bits) : 0;
             memory[p * board::plane_size + at] = static_cast<uint8_t>(f | b);
         }
     }
@@ -183,6 +212,10 @@ void reset() {
     input_guard.reset();
     cursor_at = VTermPos{0, 0};
     cursor_shown = true;
+    // What scrolled off a screen that is cleared belongs to the run before it.
+    scrollback::clear(history);
+    view = 0;
+    alternate = false;
     plain_state = true;
     last_was_cr = false;
     dirty.set();
@@ -227,6 +260,45 @@ size_t visible_tail(const char* s, size_t n) {
     return 0;
 }
 
+// Output up to `from` that would scroll away unseen, plain lines ending in CR LF: its
+// first line ends on the terminal as usual; then the rows above the cursor and the
+// rows of the lines after it go to the scrollback as scrolling them off would have
+// put them there (only as many as it keeps).
+void into_history(const char* s, size_t from) {
+    size_t first = 0;
+    while (s[first] != '\n') ++first;
+    ++first;
+    vterm_input_write(vt, s, first);
+    auto rows_of = [](size_t len) { return len == 0 ? size_t(1) : (len + cols - 1) / cols; };
+    size_t start = from, kept = 0;
+    while (start > first && kept < scrollback::capacity) {
+        size_t end = start - 2;  // the line's CR LF at `end`
+        const void* lf = memrchr(s + first, '\n', end - first);
+        size_t b = lf ? size_t(static_cast<const char*>(lf) - s) + 1 : first;
+        kept += rows_of(end - b);
+        start = b;
+    }
+    if (kept < scrollback::capacity) {
+        VTermPos at;
+        vterm_state_get_cursorpos(vterm_obtain_state(vt), &at);
+        for (int row = 0; row < at.row; ++row) {
+            scrollback::Cell line[scrollback::width];
+            for (int col = 0; col < cols; ++col) {
+                VTermScreenCell cell;
+                line[col] = vterm_screen_get_cell(vs, VTermPos{row, col}, &cell) ? drawn(cell) : scrollback::Cell{};
+            }
+            scrollback::push(history, line);
+        }
+    }
+    while (start < from) {
+        size_t end = size_t(static_cast<const char*>(std::memchr(s + start, '\r', from - start)) - s);
+        size_t len = end - start;
+        for (size_t r = 0, n = rows_of(len); r < n; ++r)
+            scrollback::push_text(history, s + start + r * cols, std::min(size_t(cols), len - std::min(len, r * cols)));
+        start = end + 2;
+    }
+}
+
 bool changes_state(const char* s, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -239,12 +311,14 @@ bool changes_state(const char* s, size_t n) {
 // What the guard passes on, to the library.
 void take(void*, const char* bytes, size_t n) {
     if (n == 0) return;
+    to_bottom();
     size_t from = plain_state ? visible_tail(bytes, n) : 0;
     if (from > 0) {
-        // What would scroll away unseen is not drawn: the screen is cleared instead,
-        // the cursor at the start of its last row, where the skipped lines leave it.
-        static const std::string clear = "\x1b[2J\x1b[" + std::to_string(rows) + ";1H";
-        vterm_input_write(vt, clear.data(), clear.size());
+        // What would scroll away unseen is not drawn: it goes to the scrollback as the
+        // terminal would have put it there, and the screen is cleared instead.
+        into_history(bytes, from);
+        static const char clear[] = "\x1b[2J\x1b[H";
+        vterm_input_write(vt, clear, sizeof clear - 1);
     } else if (plain_state && changes_state(bytes, n)) {
         plain_state = false;
     }
@@ -272,6 +346,21 @@ void feed(const char* bytes, size_t n) {
 bool plain() { return plain_state; }
 void set_plain(bool p) { plain_state = p; }
 
+bool scroll_view(int lines) {
+    int to = std::clamp(view + lines, 0, alternate ? 0 : int(scrollback::size(history)));
+    if (to == view) return false;
+    view = to;
+    dirty.set();
+    any_dirty = true;
+    return true;
+}
+
+void to_bottom() {
+    if (view) scroll_view(-view);
+}
+
+int view_lines() { return view; }
+
 void draw(bool now) {
     Clock::time_point t = Clock::now();
     if (!now && t - last_draw < frame) return;
@@ -291,6 +380,7 @@ void set_sink(Sink s) { sink = s; }
 
 void send_key(uint16_t code) {
     ensure();
+    to_bottom();
     if (code > 0xFF) {
         uint8_t scan = static_cast<uint8_t>(code);
         for (auto [s, key] : extended_keys)
@@ -324,7 +414,31 @@ void send_key(uint16_t code) {
 }
 
 void send_text(const char* utf8) {
+    to_bottom();
     if (utf8 && *utf8) to_sink(utf8, std::strlen(utf8), nullptr);
+}
+
+std::string paste_text(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') continue;
+        out += in[i] == '\n' ? '\r' : in[i];
+    }
+    // Taking one out can join the pieces round it into another.
+    static constexpr std::string_view end_mark = "\x1b[201~";
+    for (size_t at = 0; (at = out.find(end_mark, at)) != std::string::npos; at -= std::min(at, end_mark.size() - 1))
+        out.erase(at, end_mark.size());
+    return out;
+}
+
+void send_paste(std::string_view utf8) {
+    ensure();
+    to_bottom();
+    std::string text = paste_text(utf8);
+    vterm_keyboard_start_paste(vt);
+    to_sink(text.data(), text.size(), nullptr);
+    vterm_keyboard_end_paste(vt);
 }
 
 std::string row_text(int row) {
