@@ -24,78 +24,71 @@ constexpr int16_t NO_MORE_DATA = -1;  // a zero-length sub-block before the end 
 constexpr int16_t BLOCK_SIZE = 258;   // one data sub-block holds at most 255 bytes
 constexpr unsigned SEGMENT = 8;       // pixels a code keeps of its string's end
 
-// String table: a code stands for the string of its prefix followed by its suffix.
-// Codes below the first free code are roots and stand for themselves.
+// String table. A code stands for the string of its prefix followed by its suffix;
+// codes below the first free code are roots and stand for themselves. The prefix and
+// suffix are read only when a string is expanded through the stack.
+uint16_t prefix[MAX_CODES];
+uint8_t suffix[MAX_CODES];
+
+// The same strings cut into segments. A string of length n ends in a segment of
+// (n - 1) % 8 + 1 pixels, pixel i in bits 8i to 8i + 7 and the bits above the last
+// pixel 0; all before it are whole segments of 8, the last of them belonging to the
+// segment prefix. Beside each segment, one word holds the length (bits 0 to 15), the
+// first pixel (16 to 23) and the segment prefix (32 to 47).
 //
-// The same strings are cut into segments. A string of length n ends in a segment of
-// (n - 1) % 8 + 1 pixels; all before it are whole segments of 8, the last of them
-// belonging to segment_prefix. A length of 0 marks a code whose string is to be
-// expanded through the stack. All a code holds lies in one 16-byte entry.
+// A code whose string must be expanded through the stack (the clear and end codes
+// too) has the STACK_ONLY bit in its length. A string made from such a code by one
+// more pixel is one as well: the length's increment keeps the bit (a chain of
+// strings is far shorter than the 15 bits below it), and the other fields of such
+// a code are never read.
 struct StringEntry {
-    uint8_t segment[SEGMENT];
-    uint16_t length;
-    uint16_t segment_prefix;
-    uint16_t prefix;
-    uint8_t first_pixel;
-    uint8_t suffix;
+    uint64_t segment;
+    uint64_t info;
 };
 alignas(16) StringEntry table[MAX_CODES];
+constexpr uint64_t LENGTH_MASK = 0xFFFF;
+constexpr uint64_t STACK_ONLY = 0x8000;
+constexpr unsigned FIRST_PIXEL_SHIFT = 16;
+constexpr unsigned SEGMENT_PREFIX_SHIFT = 32;
+
+// The roots are the same for every image: those below this code were set up by an
+// earlier image and have not been changed since (adds write from the first free code
+// up).
+unsigned roots_ready = 0;
 
 // A string is expanded from its last pixel back to its first. The stack grows
-// downward, so that the string lies in order when it is popped into the row. A
-// string written by segments that crosses a row's end is put together at its
-// start; the spare segment's room takes the last store's overrun.
-uint8_t stack[STACK_SIZE + SEGMENT];
+// downward, so that the string lies in order when it is copied into the row.
+uint8_t stack[STACK_SIZE];
 
 // The sub-block being read, and room for a whole 8-byte load at its end.
 uint8_t block_buf[BLOCK_SIZE + SEGMENT];
 
-// The first pixel of the most recent string. Only a string built from undefined codes
-// needs it, so it stays in memory.
-uint8_t first_pixel;
+uint8_t FirstPixel(uint64_t info) { return static_cast<uint8_t>(info >> FIRST_PIXEL_SHIFT); }
+unsigned SegmentPrefix(uint64_t info) { return static_cast<unsigned>(info >> SEGMENT_PREFIX_SHIFT); }
 
-// The decode in progress. It lives in the decoder's frame, so that its hot fields
-// stay in registers; the tables above are the static part. Codes are at most 12 bits,
-// so native unsigned arithmetic gives the same values as 16-bit arithmetic.
-struct CodeState {
-    unsigned code_size;
-    unsigned clear_code, end_code, first_free;
-    unsigned cur_width;    // bits per code now
-    unsigned next_free;    // the next string table slot to fill
-    unsigned prev_code;    // the previous code
-    // Code reader: the sub-block being taken apart, and the bits read from it and not
-    // yet taken (the lowest `held` bits of `bits` are the next ones in the data).
-    const uint8_t* block_pos;
-    const uint8_t* block_end;
-    uint64_t bits;
-    unsigned held;
-};
-
-// The table's start after a clear code.
-void ResetTable(CodeState& s) {
-    s.cur_width = s.code_size + 1;
-    s.next_free = s.first_free;
+uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
 }
 
-void init_code_table(CodeState& s, int16_t size) {
-    s.code_size = static_cast<unsigned>(size);
-    s.clear_code = 1u << size;
-    s.end_code = s.clear_code + 1;
-    s.first_free = s.clear_code + 2;
-    ResetTable(s);
-    s.block_pos = block_buf;
-    s.block_end = block_buf;
-    s.bits = 0;
-    s.held = 0;
-    // Roots are one pixel, their value cut to 8 bits; the clear and end codes are no
-    // strings.
-    for (unsigned c = 0; c < s.clear_code; ++c) {
-        table[c].length = 1;
-        table[c].first_pixel = static_cast<uint8_t>(c);
-        table[c].segment[0] = static_cast<uint8_t>(c);
+void Store64(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Roots are one pixel, their value cut to 8 bits; the clear and end codes are no
+// strings. Only their length is set, as a later image may read their old prefix and
+// suffix when it expands corrupt data.
+void init_code_table(unsigned clear_code) {
+    for (unsigned c = roots_ready; c < clear_code; ++c) {
+        table[c].segment = c & 0xFF;
+        table[c].info = (table[c].info & ~(LENGTH_MASK | uint64_t{0xFF} << FIRST_PIXEL_SHIFT)) | 1 |
+                        uint64_t{c & 0xFF} << FIRST_PIXEL_SHIFT;
     }
-    table[s.clear_code].length = 0;
-    table[s.end_code].length = 0;
+    for (unsigned c = clear_code; c < clear_code + 2; ++c) table[c].info = (table[c].info & ~LENGTH_MASK) | STACK_ONLY;
+    roots_ready = clear_code;
 }
 
 // Reads the next sub-block into block_buf: its length, or a negative value when the
@@ -112,8 +105,9 @@ void init_code_table(CodeState& s, int16_t size) {
     return len;
 }
 
-// The code reader's part of the state, handed to its slow path as a copy, so that
-// the decode's own state never leaves registers.
+// The code reader: the sub-block being taken apart, and the bits read from it and not
+// yet taken (the lowest `held` bits of `bits` are the next ones in the data; above
+// them lie at most the low bits of the sub-block's next byte).
 struct BitReader {
     const uint8_t* block_pos;
     const uint8_t* block_end;
@@ -121,97 +115,58 @@ struct BitReader {
     unsigned held;
 };
 
-// Takes bytes one at a time until a code's bits are held, starting a new sub-block
-// when this one is used up (and only then, so no byte is read before it is needed).
-[[gnu::noinline]] int16_t FillBitsSlowly(BitReader& r, unsigned width) {
-    while (r.held < width) {
-        if (r.block_pos == r.block_end) {
-            int16_t len = ReadSubBlock();
-            if (len < 0) return len;
-            r.block_pos = block_buf;
-            r.block_end = block_buf + len;
-        }
-        r.bits |= static_cast<uint64_t>(*r.block_pos++) << r.held;
-        r.held += 8;
-    }
-    return 0;
+// As many whole bytes as the bit buffer has room for, in one load, from a sub-block
+// that has 8 bytes left. The bits above those bytes are the next byte's at the very
+// places it will be taken to, so OR-ing it in again later changes nothing.
+[[gnu::always_inline]] inline void FillBitsFast(BitReader& r) {
+    r.bits |= Load64(r.block_pos) << r.held;
+    r.block_pos += (63 - r.held) >> 3;
+    r.held |= 56;
 }
 
-// The next code, packed least significant bit first, or a negative value.
-[[gnu::always_inline]] inline int read_code(CodeState& s) {
-    if (s.held < s.cur_width) {
-        if (s.block_end - s.block_pos >= 8) [[likely]] {
-            // As many whole bytes as the buffer has room for, in one load. The bits
-            // above those bytes are the following bytes of the sub-block at the very
-            // places they will be taken to, so OR-ing them in again later changes
-            // nothing.
-            uint64_t next;
-            std::memcpy(&next, s.block_pos, sizeof next);
-            if constexpr (std::endian::native == std::endian::big) next = __builtin_bswap64(next);
-            s.bits |= next << s.held;
-            s.block_pos += (63 - s.held) >> 3;
-            s.held |= 56;
-        } else {
-            BitReader r{s.block_pos, s.block_end, s.bits, s.held};
-            int16_t e = FillBitsSlowly(r, s.cur_width);
-            if (e < 0) return e;
-            s.block_pos = r.block_pos;
-            s.block_end = r.block_end;
-            s.bits = r.bits;
-            s.held = r.held;
+// Fills the bit buffer from the last few bytes of a sub-block, then from the next
+// sub-block if those are not enough, which is read only then, so that no byte is
+// read before it is needed.
+[[gnu::noinline]] int16_t FillBitsAtBlockEnd(BitReader& r, unsigned width) {
+    for (;;) {
+        while (r.block_pos != r.block_end && r.held <= 56) {
+            r.bits |= static_cast<uint64_t>(*r.block_pos++) << r.held;
+            r.held += 8;
+        }
+        if (r.held >= width) return 0;
+        int16_t len = ReadSubBlock();
+        if (len < 0) return len;
+        r.block_pos = block_buf;
+        r.block_end = block_buf + len;
+        if (len >= 8) {
+            FillBitsFast(r);
+            return 0;
         }
     }
-    unsigned code = static_cast<unsigned>(s.bits) & ((1u << s.cur_width) - 1);
-    s.bits >>= s.cur_width;
-    s.held -= s.cur_width;
-    return static_cast<int>(code);
 }
 
-// Fills the next slot with the previous string followed by pixel k, the first pixel
-// of the string of `code`, and widens the codes once this width's slots are used up.
-// At width 12 the full table stays as it is until the next clear code (and while
-// narrower, a slot is always free).
-[[gnu::always_inline]] inline void AddString(CodeState& s, uint8_t k, unsigned code) {
-    if (s.next_free >= MAX_CODES) return;
-    const unsigned slot = s.next_free;
-    const unsigned p = s.prev_code;
-    StringEntry& e = table[slot];
-    const StringEntry& pe = table[p];
-    e.suffix = k;
-    e.prefix = static_cast<uint16_t>(p);
-    // Only a prefix defined since the last clear makes a string that can be written
-    // by segments.
-    const unsigned len = p < slot ? pe.length : 0;
-    e.length = static_cast<uint16_t>(len == 0 ? 0 : len + 1);
-    // The prefix's last segment grown by k, or a new one when that one is whole (the
-    // bytes after a segment's end are never read as pixels: copying them too saves a
-    // jump, as does loading the prefix's segment_prefix either way). The segment is
-    // put together in a register and stored whole, so that reading it back soon after
-    // is one load from one store.
-    const unsigned in_last = len % SEGMENT;
-    uint64_t tail;
-    std::memcpy(&tail, pe.segment, sizeof tail);
-    const unsigned shift = 8 * (std::endian::native == std::endian::little ? in_last : SEGMENT - 1 - in_last);
-    tail = (tail & ~(uint64_t{0xFF} << shift)) | (uint64_t{k} << shift);
-    std::memcpy(e.segment, &tail, sizeof tail);
-    const unsigned before = pe.segment_prefix;
-    e.segment_prefix = static_cast<uint16_t>(in_last != 0 ? before : p);
-    e.first_pixel = pe.first_pixel;
-    first_pixel = k;
-    s.prev_code = code;
-    s.next_free = slot + 1;
-    if (s.next_free == 1u << s.cur_width && s.cur_width < MAX_WIDTH) ++s.cur_width;
+// The entry for the string of code p (segment and info as given) followed by pixel k.
+[[gnu::always_inline]] inline void MakeEntry(unsigned p, uint64_t p_segment, uint64_t p_info, uint8_t k,
+                                             uint64_t& segment, uint64_t& info) {
+    // The prefix's last segment grown by k, or a new one when that one is whole.
+    const unsigned in_last = static_cast<unsigned>(p_info) % SEGMENT;
+    const uint64_t grown = p_segment | uint64_t{k} << (8 * in_last);
+    const uint64_t longer = p_info + 1;
+    const uint64_t with_new_segment = static_cast<uint32_t>(longer) | uint64_t{p} << SEGMENT_PREFIX_SHIFT;
+    segment = in_last != 0 ? grown : k;
+    info = in_last != 0 ? longer : with_new_segment;
 }
 
-// Writes the string of a code that has segments at `out`, last segment first. The
-// last store may run up to 7 bytes past the string's end.
-[[gnu::always_inline]] inline void WriteString(uint8_t* out, unsigned code, unsigned len) {
+// Writes the string of a code with segments at `out`, last segment first. The last
+// store may run up to 7 bytes past the string's end.
+[[gnu::always_inline]] inline void WriteString(uint8_t* out, uint64_t segment, uint64_t info, unsigned len) {
     unsigned at = (len - 1) & ~(SEGMENT - 1);
-    std::memcpy(out + at, table[code].segment, SEGMENT);
+    Store64(out + at, segment);
+    unsigned code = SegmentPrefix(info);
     while (at != 0) {
-        code = table[code].segment_prefix;
         at -= SEGMENT;
-        std::memcpy(out + at, table[code].segment, SEGMENT);
+        Store64(out + at, table[code].segment);
+        code = SegmentPrefix(table[code].info);
     }
 }
 
@@ -221,42 +176,114 @@ int16_t decoder(int16_t line_width) {
     int16_t size = get_byte();
     if (size < 0) return size;
     if (size < 2 || size > 9) return DECODER_BAD_CODE_SIZE;
-    CodeState s;
-    init_code_table(s, size);
-    s.prev_code = 0;
-    first_pixel = 0;
+    const unsigned clear_code = 1u << size;
+    const unsigned end_code = clear_code + 1;
+    const unsigned first_free = clear_code + 2;
+    init_code_table(clear_code);
 
     if (line_width < 1) return DECODER_NO_ROW_BUFFER;
-    // Room for a row and the overrun of a string's last store.
-    uint8_t* row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(line_width) + SEGMENT));
+    // Room for a row, and behind it for the longest string and its last store's
+    // overrun: a string is always written whole at the fill point, and the rows it
+    // completes are handed over from there.
+    uint8_t* row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(line_width) + STACK_SIZE + SEGMENT));
     if (!row) return DECODER_NO_ROW_BUFFER;
     uint8_t* const row_end = row + line_width;
     uint8_t* fill = row;
     int16_t result = 0;
 
-    uint8_t* const stack_end = stack + STACK_SIZE;
+    // The decode in progress lives in the decoder's frame, so that it stays in
+    // registers. Codes are at most 12 bits, so native unsigned arithmetic gives the
+    // same values as 16-bit arithmetic.
+    const uint8_t* block_pos = block_buf;
+    const uint8_t* block_end = block_buf;
+    uint64_t bits = 0;
+    unsigned held = 0;
+    unsigned width;      // bits per code now
+    unsigned limit;      // 2 to the width: the slot that widens the codes
+    unsigned next_free;  // the next string table slot to fill
+    // The previous code and its entry. Its first pixel is the most recent string's
+    // first pixel; a previous code not defined since the last clear has STACK_ONLY.
+    unsigned prev;
+    uint64_t prev_segment;
+    uint64_t prev_info;
+
     int code;
-    const uint8_t* from;  // the string, when it is not written in place
     unsigned n;
+    uint64_t segment;
+    uint64_t info;
     unsigned len;
+
+    // The next code, packed least significant bit first, or a negative value. The
+    // reader's fields are plain locals, so that they stay in registers; the slow path
+    // gets a copy.
+    auto read_code = [&]() -> int {
+        if (held < width) [[unlikely]] {
+            if (block_end - block_pos >= 8) [[likely]] {
+                bits |= Load64(block_pos) << held;
+                block_pos += (63 - held) >> 3;
+                held |= 56;
+            } else {
+                BitReader slow{block_pos, block_end, bits, held};
+                int16_t e = FillBitsAtBlockEnd(slow, width);
+                if (e < 0) return e;
+                block_pos = slow.block_pos;
+                block_end = slow.block_end;
+                bits = slow.bits;
+                held = slow.held;
+            }
+        }
+        const unsigned c = static_cast<unsigned>(bits) & (limit - 1);
+        bits >>= width;
+        held -= width;
+        return static_cast<int>(c);
+    };
+    // Fills the next slot with the previous string followed by pixel k, and widens the
+    // codes once this width's slots are used up. At width 12 the full table stays as
+    // it is until the next clear code (and while narrower, a slot is always free).
+    auto add_string = [&](uint8_t k) {
+        const unsigned slot = next_free;
+        MakeEntry(prev, prev_segment, prev_info, k, table[slot].segment, table[slot].info);
+        prefix[slot] = static_cast<uint16_t>(prev);
+        suffix[slot] = k;
+        next_free = slot + 1;
+        if (next_free == limit && width < MAX_WIDTH) {
+            ++width;
+            limit <<= 1;
+        }
+    };
+    // The previous code after a string taken from the stack or made from an undefined
+    // code, with k as the most recent first pixel.
+    auto set_prev = [&](unsigned c, uint8_t k) {
+        prev = c;
+        const uint64_t first = uint64_t{k} << FIRST_PIXEL_SHIFT;
+        if (c < next_free) {
+            prev_segment = table[c].segment;
+            prev_info = (table[c].info & ~(uint64_t{0xFF} << FIRST_PIXEL_SHIFT)) | first;
+        } else {
+            prev_info = STACK_ONLY | first;
+        }
+    };
 
     // The first code of a table, after any number of clear codes (or at the very
     // start, which some writers leave without a clear), is a single pixel and fills
     // no slot.
 new_table:
+    width = static_cast<unsigned>(size) + 1;
+    limit = 1u << width;
+    next_free = first_free;
     do {
-        ResetTable(s);
-        code = read_code(s);
-    } while (code == static_cast<int>(s.clear_code));
-    if (code == static_cast<int>(s.end_code)) goto end;
+        code = read_code();
+    } while (code == static_cast<int>(clear_code));
+    if (code == static_cast<int>(end_code)) goto end;
     if (code < 0) {
         result = 0;  // the data ended early: the rows so far stay
         goto done;
     }
-    n = static_cast<unsigned>(code) < s.next_free ? static_cast<unsigned>(code) : 0;
-    s.prev_code = n;
-    first_pixel = static_cast<uint8_t>(n);
-    *fill++ = first_pixel;
+    n = static_cast<unsigned>(code) < next_free ? static_cast<unsigned>(code) : 0;
+    prev = n;
+    prev_segment = table[n].segment;
+    prev_info = table[n].info;
+    *fill++ = static_cast<uint8_t>(n);
     if (fill == row_end) {
         result = out_line(row, line_width);
         if (result != 0) goto row_refused;
@@ -264,87 +291,86 @@ new_table:
     }
 
     for (;;) {
-        code = read_code(s);
+        code = read_code();
         n = static_cast<unsigned>(code);
-        // (The index is masked only to show the compiler that it stays in the table.)
-        if (n < s.next_free && (len = table[n % MAX_CODES].length) != 0) [[likely]] {
-            AddString(s, table[n % MAX_CODES].first_pixel, n);
-        } else if (n == s.end_code) {
-            goto end;
-        } else if (code < 0) {
-            result = 0;  // the data ended early: the rows so far stay
-            goto done;
-        } else if (n == s.clear_code) {
-            goto new_table;
+        if (n < next_free) [[likely]] {
+            segment = table[n].segment;
+            info = table[n].info;
+            if (!(info & STACK_ONLY)) [[likely]] {
+                if (next_free < limit) [[likely]] add_string(FirstPixel(info));
+                prev = n;
+                prev_segment = segment;
+                prev_info = info;
+                len = static_cast<unsigned>(info & LENGTH_MASK);
+                goto write;
+            }
+            if (n == end_code) goto end;
+            if (n == clear_code) goto new_table;
+            // A defined code whose string was built from undefined ones.
         } else {
+            if (code < 0) {
+                result = 0;  // the data ended early: the rows so far stay
+                goto done;
+            }
             // A code not yet defined: the previous string followed by its own first
             // pixel (a code beyond the next slot is taken as that one). Its slot is
-            // filled before the string is written. Or a defined code whose string was
-            // built from undefined ones.
-            len = 0;
-            if (n >= s.next_free) {
-                if (n > s.next_free) ++bad_code_count;
-                const unsigned p = s.prev_code;
-                len = p < s.next_free ? table[p].length : 0;
-                if (len != 0) {
-                    n = s.next_free;
-                    AddString(s, table[p].first_pixel, static_cast<unsigned>(code));
-                    len = table[n].length;
-                }
-            }
-            if (len == 0) {
-                // Pixel by pixel through the stack. Such a chain may loop: it must not
-                // run past the stack.
-                uint8_t* sp = stack_end;  // the top of the stack
-                unsigned k = n;
-                if (n >= s.next_free) {
-                    *--sp = first_pixel;
-                    k = s.prev_code;
-                }
-                while (k >= s.first_free) {
-                    if (sp == stack + 1) {
-                        result = DECODER_BAD_STRING;
-                        goto done;
-                    }
-                    *--sp = table[k].suffix;
-                    k = table[k].prefix;
-                }
-                *--sp = static_cast<uint8_t>(k);
-                AddString(s, static_cast<uint8_t>(k), n);
-                len = static_cast<unsigned>(stack_end - sp);
-                from = sp;
-                goto copy;
+            // filled before the string is written.
+            if (n > next_free) ++bad_code_count;
+            if (!(prev_info & STACK_ONLY)) {
+                const unsigned slot = next_free;
+                const uint8_t k = FirstPixel(prev_info);
+                add_string(k);
+                segment = table[slot].segment;
+                info = table[slot].info;
+                set_prev(n, k);
+                len = static_cast<unsigned>(info & LENGTH_MASK);
+                goto write;
             }
         }
-
-        if (len <= static_cast<unsigned>(row_end - fill)) [[likely]] {
-            // The usual case: the string lies inside the row.
-            WriteString(fill, n, len);
-            fill += len;
-            if (fill == row_end) {
-                result = out_line(row, line_width);
-                if (result != 0) goto row_refused;
-                fill = row;
+        {
+            // Pixel by pixel through the stack. Such a chain may loop: it must not run
+            // past the stack.
+            uint8_t* const stack_end = stack + STACK_SIZE;
+            uint8_t* sp = stack_end;  // the top of the stack
+            unsigned k = n;
+            if (n >= next_free) {
+                *--sp = FirstPixel(prev_info);
+                k = prev;
             }
-            continue;
+            while (k >= first_free) {
+                if (sp == stack + 1) {
+                    result = DECODER_BAD_STRING;
+                    goto done;
+                }
+                *--sp = suffix[k];
+                k = prefix[k];
+            }
+            *--sp = static_cast<uint8_t>(k);
+            if (next_free < limit) {
+                add_string(static_cast<uint8_t>(k));
+                set_prev(n, static_cast<uint8_t>(k));
+            }
+            len = static_cast<unsigned>(stack_end - sp);
+            std::memcpy(fill, sp, len);
+            goto advance;
         }
-        WriteString(stack, n, len);
-        from = stack;
 
-    copy:
-        // Copy the string into the row, handing over every row it completes.
-        while (len > 0) {
-            const unsigned room = static_cast<unsigned>(row_end - fill);
-            const unsigned part = len < room ? len : room;
-            std::memcpy(fill, from, part);
-            fill += part;
-            from += part;
-            len -= part;
-            if (fill == row_end) {
-                result = out_line(row, line_width);
+    write:
+        WriteString(fill, segment, info, len);
+    advance:
+        fill += len;
+        if (fill >= row_end) [[unlikely]] {
+            // Hand over every row the string completes; what is left of it starts the
+            // next row.
+            uint8_t* from = row;
+            do {
+                result = out_line(from, line_width);
                 if (result != 0) goto row_refused;
-                fill = row;
-            }
+                from += line_width;
+            } while (fill - from >= line_width);
+            const size_t rest = static_cast<size_t>(fill - from);
+            std::memmove(row, from, rest);
+            fill = row + rest;
         }
     }
 end:
