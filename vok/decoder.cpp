@@ -27,9 +27,7 @@ constexpr unsigned SEGMENT = 8;       // pixels a code keeps of its string's end
 // String table. A code stands for the string of its prefix followed by its suffix;
 // codes below the first free code are roots and stand for themselves. The prefix and
 // suffix are read only when a string is expanded through the stack.
-uint16_t prefix[MAX_CODES];
-uint8_t suffix[MAX_CODES];
-
+//
 // The same strings cut into segments. A string of length n ends in a segment of
 // (n - 1) % 8 + 1 pixels, pixel i in bits 8i to 8i + 7 and the bits above the last
 // pixel 0; all before it are whole segments of 8, the last of them belonging to the
@@ -41,11 +39,15 @@ uint8_t suffix[MAX_CODES];
 // more pixel is one as well: the length's increment keeps the bit (a chain of
 // strings is far shorter than the 15 bits below it), and the other fields of such
 // a code are never read.
-struct StringEntry {
-    uint64_t segment;
-    uint64_t info;
+// Code c's segment is word 2c of `entries` and its info word 2c + 1, so that both are
+// reached from one base and a scaled index. A full table's adds go to the spare code
+// MAX_CODES, which is never read.
+struct Tables {
+    uint64_t entries[2 * (MAX_CODES + 1)];
+    uint16_t prefix[MAX_CODES + 1];
+    uint8_t suffix[MAX_CODES + 1];
 };
-alignas(16) StringEntry table[MAX_CODES];
+alignas(64) Tables tables;
 constexpr uint64_t LENGTH_MASK = 0xFFFF;
 constexpr uint64_t STACK_ONLY = 0x8000;
 constexpr unsigned FIRST_PIXEL_SHIFT = 16;
@@ -63,6 +65,8 @@ uint8_t stack[STACK_SIZE];
 // The sub-block being read, and room for a whole 8-byte load at its end.
 uint8_t block_buf[BLOCK_SIZE + SEGMENT];
 
+uint64_t& Segment(unsigned code) { return tables.entries[2 * code]; }
+uint64_t& Info(unsigned code) { return tables.entries[2 * code + 1]; }
 uint8_t FirstPixel(uint64_t info) { return static_cast<uint8_t>(info >> FIRST_PIXEL_SHIFT); }
 unsigned SegmentPrefix(uint64_t info) { return static_cast<unsigned>(info >> SEGMENT_PREFIX_SHIFT); }
 
@@ -83,11 +87,11 @@ void Store64(uint8_t* p, uint64_t v) {
 // suffix when it expands corrupt data.
 void init_code_table(unsigned clear_code) {
     for (unsigned c = roots_ready; c < clear_code; ++c) {
-        table[c].segment = c & 0xFF;
-        table[c].info = (table[c].info & ~(LENGTH_MASK | uint64_t{0xFF} << FIRST_PIXEL_SHIFT)) | 1 |
-                        uint64_t{c & 0xFF} << FIRST_PIXEL_SHIFT;
+        Segment(c) = c & 0xFF;
+        Info(c) = (Info(c) & ~(LENGTH_MASK | uint64_t{0xFF} << FIRST_PIXEL_SHIFT)) | 1 |
+                  uint64_t{c & 0xFF} << FIRST_PIXEL_SHIFT;
     }
-    for (unsigned c = clear_code; c < clear_code + 2; ++c) table[c].info = (table[c].info & ~LENGTH_MASK) | STACK_ONLY;
+    for (unsigned c = clear_code; c < clear_code + 2; ++c) Info(c) = (Info(c) & ~LENGTH_MASK) | STACK_ONLY;
     roots_ready = clear_code;
 }
 
@@ -157,16 +161,16 @@ struct BitReader {
     info = in_last != 0 ? longer : with_new_segment;
 }
 
-// Writes the string of a code with segments at `out`, last segment first. The last
+// Writes a string longer than one segment at `out`, last segment first. The last
 // store may run up to 7 bytes past the string's end.
-[[gnu::always_inline]] inline void WriteString(uint8_t* out, uint64_t segment, uint64_t info, unsigned len) {
+[[gnu::noinline]] void WriteLongString(uint8_t* out, uint64_t segment, uint64_t info, unsigned len) {
     unsigned at = (len - 1) & ~(SEGMENT - 1);
     Store64(out + at, segment);
     unsigned code = SegmentPrefix(info);
     while (at != 0) {
         at -= SEGMENT;
-        Store64(out + at, table[code].segment);
-        code = SegmentPrefix(table[code].info);
+        Store64(out + at, Segment(code));
+        code = SegmentPrefix(Info(code));
     }
 }
 
@@ -199,7 +203,7 @@ int16_t decoder(int16_t line_width) {
     uint64_t bits = 0;
     unsigned held = 0;
     unsigned width;      // bits per code now
-    unsigned limit;      // 2 to the width: the slot that widens the codes
+    unsigned mask;       // 2 to the width, less 1: the last slot of this width
     unsigned next_free;  // the next string table slot to fill
     // The previous code and its entry. Its first pixel is the most recent string's
     // first pixel; a previous code not defined since the last clear has STACK_ONLY.
@@ -232,7 +236,7 @@ int16_t decoder(int16_t line_width) {
                 held = slow.held;
             }
         }
-        const unsigned c = static_cast<unsigned>(bits) & (limit - 1);
+        const unsigned c = static_cast<unsigned>(bits) & mask;
         bits >>= width;
         held -= width;
         return static_cast<int>(c);
@@ -242,13 +246,17 @@ int16_t decoder(int16_t line_width) {
     // it is until the next clear code (and while narrower, a slot is always free).
     auto add_string = [&](uint8_t k) {
         const unsigned slot = next_free;
-        MakeEntry(prev, prev_segment, prev_info, k, table[slot].segment, table[slot].info);
-        prefix[slot] = static_cast<uint16_t>(prev);
-        suffix[slot] = k;
+        MakeEntry(prev, prev_segment, prev_info, k, Segment(slot), Info(slot));
+        tables.prefix[slot] = static_cast<uint16_t>(prev);
+        tables.suffix[slot] = k;
         next_free = slot + 1;
-        if (next_free == limit && width < MAX_WIDTH) {
-            ++width;
-            limit <<= 1;
+        if (next_free > mask) [[unlikely]] {
+            if (width < MAX_WIDTH) {
+                ++width;
+                mask = mask * 2 + 1;
+            } else {
+                next_free = MAX_CODES;  // full: further adds go to the spare code
+            }
         }
     };
     // The previous code after a string taken from the stack or made from an undefined
@@ -257,8 +265,8 @@ int16_t decoder(int16_t line_width) {
         prev = c;
         const uint64_t first = uint64_t{k} << FIRST_PIXEL_SHIFT;
         if (c < next_free) {
-            prev_segment = table[c].segment;
-            prev_info = (table[c].info & ~(uint64_t{0xFF} << FIRST_PIXEL_SHIFT)) | first;
+            prev_segment = Segment(c);
+            prev_info = (Info(c) & ~(uint64_t{0xFF} << FIRST_PIXEL_SHIFT)) | first;
         } else {
             prev_info = STACK_ONLY | first;
         }
@@ -269,7 +277,7 @@ int16_t decoder(int16_t line_width) {
     // no slot.
 new_table:
     width = static_cast<unsigned>(size) + 1;
-    limit = 1u << width;
+    mask = (1u << width) - 1;
     next_free = first_free;
     do {
         code = read_code();
@@ -281,8 +289,8 @@ new_table:
     }
     n = static_cast<unsigned>(code) < next_free ? static_cast<unsigned>(code) : 0;
     prev = n;
-    prev_segment = table[n].segment;
-    prev_info = table[n].info;
+    prev_segment = Segment(n);
+    prev_info = Info(n);
     *fill++ = static_cast<uint8_t>(n);
     if (fill == row_end) {
         result = out_line(row, line_width);
@@ -294,10 +302,10 @@ new_table:
         code = read_code();
         n = static_cast<unsigned>(code);
         if (n < next_free) [[likely]] {
-            segment = table[n].segment;
-            info = table[n].info;
+            segment = Segment(n);
+            info = Info(n);
             if (!(info & STACK_ONLY)) [[likely]] {
-                if (next_free < limit) [[likely]] add_string(FirstPixel(info));
+                add_string(FirstPixel(info));
                 prev = n;
                 prev_segment = segment;
                 prev_info = info;
@@ -320,8 +328,8 @@ new_table:
                 const unsigned slot = next_free;
                 const uint8_t k = FirstPixel(prev_info);
                 add_string(k);
-                segment = table[slot].segment;
-                info = table[slot].info;
+                segment = Segment(slot);
+                info = Info(slot);
                 set_prev(n, k);
                 len = static_cast<unsigned>(info & LENGTH_MASK);
                 goto write;
@@ -342,11 +350,11 @@ new_table:
                     result = DECODER_BAD_STRING;
                     goto done;
                 }
-                *--sp = suffix[k];
-                k = prefix[k];
+                *--sp = tables.suffix[k];
+                k = tables.prefix[k];
             }
             *--sp = static_cast<uint8_t>(k);
-            if (next_free < limit) {
+            if (next_free < MAX_CODES) {
                 add_string(static_cast<uint8_t>(k));
                 set_prev(n, static_cast<uint8_t>(k));
             }
@@ -356,7 +364,10 @@ new_table:
         }
 
     write:
-        WriteString(fill, segment, info, len);
+        if (len <= SEGMENT) [[likely]]
+            Store64(fill, segment);
+        else
+            WriteLongString(fill, segment, info, len);
     advance:
         fill += len;
         if (fill >= row_end) [[unlikely]] {
