@@ -10,6 +10,7 @@
 #include "vok/decoder.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,11 +63,13 @@ unsigned roots_ready = 0;
 // downward, so that the string lies in order when it is copied into the row.
 uint8_t stack[STACK_SIZE];
 
-// The sub-block being read, and room for a whole 8-byte load at its end.
-uint8_t block_buf[BLOCK_SIZE + SEGMENT];
+// The sub-block being read, after the last bytes of the one before that a code still
+// needs (a code of 12 bits spans at most 3 bytes), and room for an 8-byte load at
+// its end.
+uint8_t block_buf[3 + BLOCK_SIZE + SEGMENT];
 
-uint64_t& Segment(unsigned code) { return tables.entries[2 * code]; }
-uint64_t& Info(unsigned code) { return tables.entries[2 * code + 1]; }
+uint64_t& Segment(size_t code) { return tables.entries[2 * code]; }
+uint64_t& Info(size_t code) { return tables.entries[2 * code + 1]; }
 uint8_t FirstPixel(uint64_t info) { return static_cast<uint8_t>(info >> FIRST_PIXEL_SHIFT); }
 unsigned SegmentPrefix(uint64_t info) { return static_cast<unsigned>(info >> SEGMENT_PREFIX_SHIFT); }
 
@@ -95,83 +98,217 @@ void init_code_table(unsigned clear_code) {
     roots_ready = clear_code;
 }
 
-// Reads the next sub-block into block_buf: its length, or a negative value when the
-// data ends (a read failure, or a zero-length sub-block before the end code).
-[[gnu::noinline]] int16_t ReadSubBlock() {
+// Reads the next sub-block to `to`: its length, or a negative value when the data
+// ends (a read failure, or a zero-length sub-block before the end code).
+[[gnu::noinline]] int16_t ReadSubBlock(uint8_t* to) {
     int16_t len = get_byte();
     if (len < 0) return len;
     if (len == 0) return NO_MORE_DATA;
     for (int16_t i = 0; i < len; ++i) {
         int16_t b = get_byte();
         if (b < 0) return b;
-        block_buf[i] = static_cast<uint8_t>(b);
+        to[i] = static_cast<uint8_t>(b);
     }
     return len;
 }
 
-// The code reader: the sub-block being taken apart, and the bits read from it and not
-// yet taken (the lowest `held` bits of `bits` are the next ones in the data; above
-// them lie at most the low bits of the sub-block's next byte).
-struct BitReader {
-    const uint8_t* block_pos;
-    const uint8_t* block_end;
-    uint64_t bits;
-    unsigned held;
+// The decode in progress, between runs of ordinary codes. Codes are at most 12 bits,
+// so native unsigned arithmetic gives the same values as 16-bit arithmetic.
+struct Decoding {
+    uint8_t* fill;       // where the next string goes in the row
+    unsigned bit_pos;    // the next code's first bit in block_buf
+    unsigned data_bits;  // the bits block_buf holds
+    unsigned width;      // bits per code now
+    unsigned mask;       // 2 to the width, less 1: the last slot of this width
+    unsigned next_free;  // the next string table slot to fill
+    // The previous code. The first pixel of its entry is the most recent string's
+    // first pixel, and a previous code not defined since the last clear has an entry
+    // with STACK_ONLY (see SetPrevious).
+    unsigned prev;
 };
 
-// As many whole bytes as the bit buffer has room for, in one load, from a sub-block
-// that has 8 bytes left. The bits above those bytes are the next byte's at the very
-// places it will be taken to, so OR-ing it in again later changes nothing.
-[[gnu::always_inline]] inline void FillBitsFast(BitReader& r) {
-    r.bits |= Load64(r.block_pos) << r.held;
-    r.block_pos += (63 - r.held) >> 3;
-    r.held |= 56;
-}
-
-// Fills the bit buffer from the last few bytes of a sub-block, then from the next
-// sub-block if those are not enough, which is read only then, so that no byte is
-// read before it is needed.
-[[gnu::noinline]] int16_t FillBitsAtBlockEnd(BitReader& r, unsigned width) {
-    for (;;) {
-        while (r.block_pos != r.block_end && r.held <= 56) {
-            r.bits |= static_cast<uint64_t>(*r.block_pos++) << r.held;
-            r.held += 8;
-        }
-        if (r.held >= width) return 0;
-        int16_t len = ReadSubBlock();
+// Makes room for a code of the current width at the bit position: the bytes not yet
+// used up move to the data's start and the next sub-block follows them. It is read
+// only now, when the code needs its bits, so that no byte is read before it is needed.
+[[gnu::noinline]] int16_t ReadMoreData(Decoding& d) {
+    while (d.bit_pos + d.width > d.data_bits) {
+        const unsigned from = d.bit_pos / 8;
+        const unsigned keep = d.data_bits / 8 - from;
+        std::memmove(block_buf, block_buf + from, keep);
+        d.bit_pos %= 8;
+        int16_t len = ReadSubBlock(block_buf + keep);
         if (len < 0) return len;
-        r.block_pos = block_buf;
-        r.block_end = block_buf + len;
-        if (len >= 8) {
-            FillBitsFast(r);
-            return 0;
-        }
+        d.data_bits = (keep + static_cast<unsigned>(len)) * 8;
     }
+    return 0;
 }
 
-// The entry for the string of code p (segment and info as given) followed by pixel k.
-[[gnu::always_inline]] inline void MakeEntry(unsigned p, uint64_t p_segment, uint64_t p_info, uint8_t k,
-                                             uint64_t& segment, uint64_t& info) {
-    // The prefix's last segment grown by k, or a new one when that one is whole.
+// The code at the bit position, packed least significant bit first: one load from
+// its byte, shifted to its bit.
+[[gnu::always_inline]] inline unsigned CodeAt(unsigned bit_pos, unsigned mask) {
+    return static_cast<unsigned>(Load64(block_buf + bit_pos / 8) >> (bit_pos % 8)) & mask;
+}
+
+// The next code, or a negative value when the data ends.
+int ReadCode(Decoding& d) {
+    if (d.bit_pos + d.width > d.data_bits) {
+        int16_t e = ReadMoreData(d);
+        if (e < 0) return e;
+    }
+    const unsigned code = CodeAt(d.bit_pos, d.mask);
+    d.bit_pos += d.width;
+    return static_cast<int>(code);
+}
+
+// The entry of the string of code p followed by pixel k: the prefix's last segment
+// grown by k, or a new one when that one is whole.
+struct NewEntry {
+    uint64_t segment;
+    uint64_t info;
+};
+[[gnu::always_inline]] inline NewEntry Extend(unsigned p, uint64_t p_segment, uint64_t p_info, uint8_t k) {
     const unsigned in_last = static_cast<unsigned>(p_info) % SEGMENT;
     const uint64_t grown = p_segment | uint64_t{k} << (8 * in_last);
     const uint64_t longer = p_info + 1;
     const uint64_t with_new_segment = static_cast<uint32_t>(longer) | uint64_t{p} << SEGMENT_PREFIX_SHIFT;
-    segment = in_last != 0 ? grown : k;
-    info = in_last != 0 ? longer : with_new_segment;
+    return {in_last != 0 ? grown : k, in_last != 0 ? longer : with_new_segment};
 }
 
-// Writes a string longer than one segment at `out`, last segment first. The last
-// store may run up to 7 bytes past the string's end.
-[[gnu::noinline]] void WriteLongString(uint8_t* out, uint64_t segment, uint64_t info, unsigned len) {
+// Fills the next slot with the entry e of the string of `prev` followed by pixel k,
+// and widens the codes once this width's slots are used up. At width 12 the full
+// table stays as it is until the next clear code (and while narrower, a slot is
+// always free).
+[[gnu::always_inline]] inline void Fill(unsigned& next_free, unsigned& width, unsigned& mask, NewEntry e,
+                                        unsigned prev, uint8_t k) {
+    const unsigned slot = next_free;
+    Segment(slot) = e.segment;
+    Info(slot) = e.info;
+    tables.prefix[slot] = static_cast<uint16_t>(prev);
+    tables.suffix[slot] = k;
+    next_free = slot + 1;
+    if (next_free > mask) [[unlikely]] {
+        if (width < MAX_WIDTH) {
+            ++width;
+            mask = mask * 2 + 1;
+        } else {
+            next_free = MAX_CODES;  // full: further adds go to the spare code
+        }
+    }
+}
+
+[[gnu::always_inline]] inline void AddString(unsigned& next_free, unsigned& width, unsigned& mask, unsigned prev,
+                                             uint8_t k) {
+    Fill(next_free, width, mask, Extend(prev, Segment(prev), Info(prev), k), prev, k);
+}
+
+// Writes the string of a code with segments at `out`, last segment first, and
+// returns its length. The last store may run up to 7 bytes past the string's end.
+[[gnu::always_inline]] inline unsigned WriteString(uint8_t* out, uint64_t segment, uint64_t info) {
+    const unsigned len = static_cast<unsigned>(info & LENGTH_MASK);
     unsigned at = (len - 1) & ~(SEGMENT - 1);
     Store64(out + at, segment);
-    unsigned code = SegmentPrefix(info);
-    while (at != 0) {
-        at -= SEGMENT;
-        Store64(out + at, Segment(code));
-        code = SegmentPrefix(Info(code));
+    if (at != 0) [[unlikely]] {
+        unsigned code = SegmentPrefix(info);
+        do {
+            at -= SEGMENT;
+            Store64(out + at, Segment(code));
+            code = SegmentPrefix(Info(code));
+        } while (at != 0);
     }
+    return len;
+}
+
+// a when c holds, else b, by masks: the choice goes either way too often for a jump.
+template <typename T>
+[[gnu::always_inline]] inline T Choose(bool c, T a, T b) {
+    const T all = T{0} - static_cast<T>(c);
+    return (a & all) | (b & ~all);
+}
+
+// What TakeOrdinaryCodes stopped at besides a code (codes are never negative).
+constexpr int NEEDS_DATA = -1;
+constexpr int ROW_DONE = -2;
+
+// Takes the codes whose strings have segments, the usual case, as long as the data
+// holds whole codes and the row is not complete; returns the first code it did not
+// take (read already), NEEDS_DATA or ROW_DONE. It calls nothing, so that the whole
+// decode stays in registers.
+[[gnu::noinline]] int TakeOrdinaryCodes(Decoding& d, const uint8_t* row_end) {
+    uint8_t* fill = d.fill;
+    unsigned bit_pos = d.bit_pos;
+    const unsigned data_bits = d.data_bits;
+    unsigned width = d.width;
+    unsigned mask = d.mask;
+    unsigned next_free = d.next_free;
+    unsigned prev = d.prev;
+    int stop;
+    for (;;) {
+        if (bit_pos + width > data_bits) [[unlikely]] {
+            stop = NEEDS_DATA;
+            break;
+        }
+        const unsigned n = CodeAt(bit_pos, mask);
+        bit_pos += width;
+        // A code equal to the next slot is the previous string followed by its own
+        // first pixel, taken here as well, without a jump: its first pixel comes from
+        // the previous code, and its string is the entry just made.
+        const unsigned source = n < next_free ? n : prev;
+        const uint64_t source_info = Info(source);
+        if (n > next_free || (source_info & STACK_ONLY)) [[unlikely]] {
+            stop = static_cast<int>(n);
+            break;
+        }
+        const uint8_t k = FirstPixel(source_info);
+        const NewEntry e = Extend(prev, Segment(prev), Info(prev), k);
+        uint64_t segment = e.segment;
+        uint64_t info = e.info;
+        if (n != next_free) {
+            segment = Segment(n);
+            info = source_info;
+        }
+        Fill(next_free, width, mask, e, prev, k);
+        prev = n;
+        fill += WriteString(fill, segment, info);
+        if (fill >= row_end) [[unlikely]] {
+            stop = ROW_DONE;
+            break;
+        }
+    }
+    d.fill = fill;
+    d.bit_pos = bit_pos;
+    d.width = width;
+    d.mask = mask;
+    d.next_free = next_free;
+    d.prev = prev;
+    return stop;
+}
+
+// The previous code after a string taken from the stack or made from an undefined
+// code, with k as the most recent first pixel. Such a code's entry says so: its
+// fields are read for nothing else (an entry with segments already has k as its first
+// pixel, and an undefined code's entry is written whole when its slot is filled).
+void SetPrevious(Decoding& d, unsigned code, uint8_t k) {
+    d.prev = code;
+    const uint64_t first = uint64_t{k} << FIRST_PIXEL_SHIFT;
+    if (code >= d.next_free)
+        Info(code) = STACK_ONLY | first;
+    else if (Info(code) & STACK_ONLY)
+        Info(code) = (Info(code) & ~(uint64_t{0xFF} << FIRST_PIXEL_SHIFT)) | first;
+}
+
+// Hands over every row the fill point has passed; what lies beyond the last of them
+// starts the next row. 0 or the refusal of a row.
+int16_t HandOverRows(uint8_t* row, Decoding& d, int16_t line_width) {
+    uint8_t* from = row;
+    do {
+        int16_t result = out_line(from, line_width);
+        if (result != 0) return result;
+        from += line_width;
+    } while (d.fill - from >= line_width);
+    const size_t rest = static_cast<size_t>(d.fill - from);
+    std::memmove(row, from, rest);
+    d.fill = row + rest;
+    return 0;
 }
 
 }  // namespace
@@ -192,147 +329,67 @@ int16_t decoder(int16_t line_width) {
     uint8_t* row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(line_width) + STACK_SIZE + SEGMENT));
     if (!row) return DECODER_NO_ROW_BUFFER;
     uint8_t* const row_end = row + line_width;
-    uint8_t* fill = row;
     int16_t result = 0;
-
-    // The decode in progress lives in the decoder's frame, so that it stays in
-    // registers. Codes are at most 12 bits, so native unsigned arithmetic gives the
-    // same values as 16-bit arithmetic.
-    const uint8_t* block_pos = block_buf;
-    const uint8_t* block_end = block_buf;
-    uint64_t bits = 0;
-    unsigned held = 0;
-    unsigned width;      // bits per code now
-    unsigned mask;       // 2 to the width, less 1: the last slot of this width
-    unsigned next_free;  // the next string table slot to fill
-    // The previous code and its entry. Its first pixel is the most recent string's
-    // first pixel; a previous code not defined since the last clear has STACK_ONLY.
-    unsigned prev;
-    uint64_t prev_segment;
-    uint64_t prev_info;
-
+    Decoding d{row, 0, 0, 0, 0, 0, 0};
     int code;
     unsigned n;
-    uint64_t segment;
-    uint64_t info;
     unsigned len;
-
-    // The next code, packed least significant bit first, or a negative value. The
-    // reader's fields are plain locals, so that they stay in registers; the slow path
-    // gets a copy.
-    auto read_code = [&]() -> int {
-        if (held < width) [[unlikely]] {
-            if (block_end - block_pos >= 8) [[likely]] {
-                bits |= Load64(block_pos) << held;
-                block_pos += (63 - held) >> 3;
-                held |= 56;
-            } else {
-                BitReader slow{block_pos, block_end, bits, held};
-                int16_t e = FillBitsAtBlockEnd(slow, width);
-                if (e < 0) return e;
-                block_pos = slow.block_pos;
-                block_end = slow.block_end;
-                bits = slow.bits;
-                held = slow.held;
-            }
-        }
-        const unsigned c = static_cast<unsigned>(bits) & mask;
-        bits >>= width;
-        held -= width;
-        return static_cast<int>(c);
-    };
-    // Fills the next slot with the previous string followed by pixel k, and widens the
-    // codes once this width's slots are used up. At width 12 the full table stays as
-    // it is until the next clear code (and while narrower, a slot is always free).
-    auto add_string = [&](uint8_t k) {
-        const unsigned slot = next_free;
-        MakeEntry(prev, prev_segment, prev_info, k, Segment(slot), Info(slot));
-        tables.prefix[slot] = static_cast<uint16_t>(prev);
-        tables.suffix[slot] = k;
-        next_free = slot + 1;
-        if (next_free > mask) [[unlikely]] {
-            if (width < MAX_WIDTH) {
-                ++width;
-                mask = mask * 2 + 1;
-            } else {
-                next_free = MAX_CODES;  // full: further adds go to the spare code
-            }
-        }
-    };
-    // The previous code after a string taken from the stack or made from an undefined
-    // code, with k as the most recent first pixel.
-    auto set_prev = [&](unsigned c, uint8_t k) {
-        prev = c;
-        const uint64_t first = uint64_t{k} << FIRST_PIXEL_SHIFT;
-        if (c < next_free) {
-            prev_segment = Segment(c);
-            prev_info = (Info(c) & ~(uint64_t{0xFF} << FIRST_PIXEL_SHIFT)) | first;
-        } else {
-            prev_info = STACK_ONLY | first;
-        }
-    };
 
     // The first code of a table, after any number of clear codes (or at the very
     // start, which some writers leave without a clear), is a single pixel and fills
     // no slot.
 new_table:
-    width = static_cast<unsigned>(size) + 1;
-    mask = (1u << width) - 1;
-    next_free = first_free;
+    d.width = static_cast<unsigned>(size) + 1;
+    d.mask = (1u << d.width) - 1;
+    d.next_free = first_free;
     do {
-        code = read_code();
+        code = ReadCode(d);
     } while (code == static_cast<int>(clear_code));
     if (code == static_cast<int>(end_code)) goto end;
     if (code < 0) {
         result = 0;  // the data ended early: the rows so far stay
         goto done;
     }
-    n = static_cast<unsigned>(code) < next_free ? static_cast<unsigned>(code) : 0;
-    prev = n;
-    prev_segment = Segment(n);
-    prev_info = Info(n);
-    *fill++ = static_cast<uint8_t>(n);
-    if (fill == row_end) {
+    n = static_cast<unsigned>(code) < d.next_free ? static_cast<unsigned>(code) : 0;
+    d.prev = n;
+    *d.fill++ = static_cast<uint8_t>(n);
+    if (d.fill == row_end) {
         result = out_line(row, line_width);
         if (result != 0) goto row_refused;
-        fill = row;
+        d.fill = row;
     }
 
     for (;;) {
-        code = read_code();
-        n = static_cast<unsigned>(code);
-        if (n < next_free) [[likely]] {
-            segment = Segment(n);
-            info = Info(n);
-            if (!(info & STACK_ONLY)) [[likely]] {
-                add_string(FirstPixel(info));
-                prev = n;
-                prev_segment = segment;
-                prev_info = info;
-                len = static_cast<unsigned>(info & LENGTH_MASK);
-                goto write;
-            }
-            if (n == end_code) goto end;
-            if (n == clear_code) goto new_table;
-            // A defined code whose string was built from undefined ones.
-        } else {
-            if (code < 0) {
+        code = TakeOrdinaryCodes(d, row_end);
+        if (code == ROW_DONE) {
+            result = HandOverRows(row, d, line_width);
+            if (result != 0) goto row_refused;
+            continue;
+        }
+        if (code == NEEDS_DATA) {
+            if (ReadMoreData(d) < 0) {
                 result = 0;  // the data ended early: the rows so far stay
                 goto done;
             }
+            continue;
+        }
+        // A code without segments: the clear or end code, a code not yet defined, or
+        // a defined code whose string was built from undefined ones.
+        n = static_cast<unsigned>(code);
+        if (n == end_code) goto end;
+        if (n == clear_code) goto new_table;
+        if (n >= d.next_free) {
             // A code not yet defined: the previous string followed by its own first
             // pixel (a code beyond the next slot is taken as that one). Its slot is
             // filled before the string is written.
-            if (n > next_free) ++bad_code_count;
-            if (!(prev_info & STACK_ONLY)) {
-                const unsigned slot = next_free;
-                const uint8_t k = FirstPixel(prev_info);
-                add_string(k);
-                segment = Segment(slot);
-                info = Info(slot);
-                set_prev(n, k);
-                len = static_cast<unsigned>(info & LENGTH_MASK);
-                goto write;
+            if (n > d.next_free) ++bad_code_count;
+            if (!(Info(d.prev) & STACK_ONLY)) {
+                const unsigned slot = d.next_free;
+                const uint8_t k = FirstPixel(Info(d.prev));
+                AddString(d.next_free, d.width, d.mask, d.prev, k);
+                SetPrevious(d, n, k);
+                len = WriteString(d.fill, Segment(slot), Info(slot));
+                goto advance;
             }
         }
         {
@@ -341,9 +398,9 @@ new_table:
             uint8_t* const stack_end = stack + STACK_SIZE;
             uint8_t* sp = stack_end;  // the top of the stack
             unsigned k = n;
-            if (n >= next_free) {
-                *--sp = FirstPixel(prev_info);
-                k = prev;
+            if (n >= d.next_free) {
+                *--sp = FirstPixel(Info(d.prev));
+                k = d.prev;
             }
             while (k >= first_free) {
                 if (sp == stack + 1) {
@@ -354,40 +411,24 @@ new_table:
                 k = tables.prefix[k];
             }
             *--sp = static_cast<uint8_t>(k);
-            if (next_free < MAX_CODES) {
-                add_string(static_cast<uint8_t>(k));
-                set_prev(n, static_cast<uint8_t>(k));
+            if (d.next_free < MAX_CODES) {
+                AddString(d.next_free, d.width, d.mask, d.prev, static_cast<uint8_t>(k));
+                SetPrevious(d, n, static_cast<uint8_t>(k));
             }
             len = static_cast<unsigned>(stack_end - sp);
-            std::memcpy(fill, sp, len);
-            goto advance;
+            std::memcpy(d.fill, sp, len);
         }
-
-    write:
-        if (len <= SEGMENT) [[likely]]
-            Store64(fill, segment);
-        else
-            WriteLongString(fill, segment, info, len);
     advance:
-        fill += len;
-        if (fill >= row_end) [[unlikely]] {
-            // Hand over every row the string completes; what is left of it starts the
-            // next row.
-            uint8_t* from = row;
-            do {
-                result = out_line(from, line_width);
-                if (result != 0) goto row_refused;
-                from += line_width;
-            } while (fill - from >= line_width);
-            const size_t rest = static_cast<size_t>(fill - from);
-            std::memmove(row, from, rest);
-            fill = row + rest;
+        d.fill += len;
+        if (d.fill >= row_end) {
+            result = HandOverRows(row, d, line_width);
+            if (result != 0) goto row_refused;
         }
     }
 end:
     // The end code: a short last row is handed over as it stands.
-    if (fill == row) goto done;
-    result = out_line(row, static_cast<int16_t>(fill - row));
+    if (d.fill == row) goto done;
+    result = out_line(row, static_cast<int16_t>(d.fill - row));
 
 row_refused:
     // A refused row stops the decode with the refusal; the last row wanted ends it as
