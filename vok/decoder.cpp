@@ -47,6 +47,10 @@ struct Tables {
     uint64_t entries[2 * (MAX_CODES + 1)];
     uint16_t prefix[MAX_CODES + 1];
     uint8_t suffix[MAX_CODES + 1];
+    // The sub-block being read, after the last bytes of the one before that a code
+    // still needs (a code of 12 bits spans at most 3 bytes), and room for an 8-byte
+    // load at its end.
+    uint8_t data[3 + BLOCK_SIZE + SEGMENT];
 };
 alignas(64) Tables tables;
 constexpr uint64_t LENGTH_MASK = 0xFFFF;
@@ -63,10 +67,6 @@ unsigned roots_ready = 0;
 // downward, so that the string lies in order when it is copied into the row.
 uint8_t stack[STACK_SIZE];
 
-// The sub-block being read, after the last bytes of the one before that a code still
-// needs (a code of 12 bits spans at most 3 bytes), and room for an 8-byte load at
-// its end.
-uint8_t block_buf[3 + BLOCK_SIZE + SEGMENT];
 
 uint64_t& Segment(size_t code) { return tables.entries[2 * code]; }
 uint64_t& Info(size_t code) { return tables.entries[2 * code + 1]; }
@@ -116,8 +116,8 @@ void init_code_table(unsigned clear_code) {
 // so native unsigned arithmetic gives the same values as 16-bit arithmetic.
 struct Decoding {
     uint8_t* fill;       // where the next string goes in the row
-    unsigned bit_pos;    // the next code's first bit in block_buf
-    unsigned data_bits;  // the bits block_buf holds
+    unsigned bit_pos;    // the next code's first bit in the data
+    unsigned data_bits;  // the bits the data holds
     unsigned width;      // bits per code now
     unsigned mask;       // 2 to the width, less 1: the last slot of this width
     unsigned next_free;  // the next string table slot to fill
@@ -134,9 +134,9 @@ struct Decoding {
     while (d.bit_pos + d.width > d.data_bits) {
         const unsigned from = d.bit_pos / 8;
         const unsigned keep = d.data_bits / 8 - from;
-        std::memmove(block_buf, block_buf + from, keep);
+        std::memmove(tables.data, tables.data + from, keep);
         d.bit_pos %= 8;
-        int16_t len = ReadSubBlock(block_buf + keep);
+        int16_t len = ReadSubBlock(tables.data + keep);
         if (len < 0) return len;
         d.data_bits = (keep + static_cast<unsigned>(len)) * 8;
     }
@@ -146,7 +146,7 @@ struct Decoding {
 // The code at the bit position, packed least significant bit first: one load from
 // its byte, shifted to its bit.
 [[gnu::always_inline]] inline unsigned CodeAt(unsigned bit_pos, unsigned mask) {
-    return static_cast<unsigned>(Load64(block_buf + bit_pos / 8) >> (bit_pos % 8)) & mask;
+    return static_cast<unsigned>(Load64(tables.data + bit_pos / 8) >> (bit_pos % 8)) & mask;
 }
 
 // The next code, or a negative value when the data ends.
@@ -177,8 +177,8 @@ struct NewEntry {
 // Fills the next slot with the entry e of the string of `prev` followed by pixel k,
 // and widens the codes once this width's slots are used up. At width 12 the full
 // table stays as it is until the next clear code (and while narrower, a slot is
-// always free).
-[[gnu::always_inline]] inline void Fill(unsigned& next_free, unsigned& width, unsigned& mask, NewEntry e,
+// always free). True when the codes widened.
+[[gnu::always_inline]] inline bool Fill(unsigned& next_free, unsigned& width, unsigned& mask, NewEntry e,
                                         unsigned prev, uint8_t k) {
     const unsigned slot = next_free;
     Segment(slot) = e.segment;
@@ -190,10 +190,11 @@ struct NewEntry {
         if (width < MAX_WIDTH) {
             ++width;
             mask = mask * 2 + 1;
-        } else {
-            next_free = MAX_CODES;  // full: further adds go to the spare code
+            return true;
         }
+        next_free = MAX_CODES;  // full: further adds go to the spare code
     }
+    return false;
 }
 
 [[gnu::always_inline]] inline void AddString(unsigned& next_free, unsigned& width, unsigned& mask, unsigned prev,
@@ -205,24 +206,19 @@ struct NewEntry {
 // returns its length. The last store may run up to 7 bytes past the string's end.
 [[gnu::always_inline]] inline unsigned WriteString(uint8_t* out, uint64_t segment, uint64_t info) {
     const unsigned len = static_cast<unsigned>(info & LENGTH_MASK);
+    if (len <= SEGMENT) [[likely]] {
+        Store64(out, segment);
+        return len;
+    }
     unsigned at = (len - 1) & ~(SEGMENT - 1);
     Store64(out + at, segment);
-    if (at != 0) [[unlikely]] {
-        unsigned code = SegmentPrefix(info);
-        do {
-            at -= SEGMENT;
-            Store64(out + at, Segment(code));
-            code = SegmentPrefix(Info(code));
-        } while (at != 0);
-    }
+    unsigned code = SegmentPrefix(info);
+    do {
+        at -= SEGMENT;
+        Store64(out + at, Segment(code));
+        code = SegmentPrefix(Info(code));
+    } while (at != 0);
     return len;
-}
-
-// a when c holds, else b, by masks: the choice goes either way too often for a jump.
-template <typename T>
-[[gnu::always_inline]] inline T Choose(bool c, T a, T b) {
-    const T all = T{0} - static_cast<T>(c);
-    return (a & all) | (b & ~all);
 }
 
 // What TakeOrdinaryCodes stopped at besides a code (codes are never negative).
@@ -236,22 +232,23 @@ constexpr int ROW_DONE = -2;
 [[gnu::noinline]] int TakeOrdinaryCodes(Decoding& d, const uint8_t* row_end) {
     uint8_t* fill = d.fill;
     unsigned bit_pos = d.bit_pos;
-    const unsigned data_bits = d.data_bits;
+    // The last bit position at which a whole code of this width lies in the data.
+    int last_start = static_cast<int>(d.data_bits) - static_cast<int>(d.width);
     unsigned width = d.width;
     unsigned mask = d.mask;
     unsigned next_free = d.next_free;
     unsigned prev = d.prev;
     int stop;
     for (;;) {
-        if (bit_pos + width > data_bits) [[unlikely]] {
+        if (static_cast<int>(bit_pos) > last_start) [[unlikely]] {
             stop = NEEDS_DATA;
             break;
         }
         const unsigned n = CodeAt(bit_pos, mask);
         bit_pos += width;
         // A code equal to the next slot is the previous string followed by its own
-        // first pixel, taken here as well, without a jump: its first pixel comes from
-        // the previous code, and its string is the entry just made.
+        // first pixel, taken here as well: its first pixel comes from the previous
+        // code, and its string is the entry just made.
         const unsigned source = n < next_free ? n : prev;
         const uint64_t source_info = Info(source);
         if (n > next_free || (source_info & STACK_ONLY)) [[unlikely]] {
@@ -266,7 +263,8 @@ constexpr int ROW_DONE = -2;
             segment = Segment(n);
             info = source_info;
         }
-        Fill(next_free, width, mask, e, prev, k);
+        if (Fill(next_free, width, mask, e, prev, k)) [[unlikely]]
+            --last_start;
         prev = n;
         fill += WriteString(fill, segment, info);
         if (fill >= row_end) [[unlikely]] {
