@@ -104,11 +104,12 @@ void init_code_table(unsigned clear_code) {
     int16_t len = get_byte();
     if (len < 0) return len;
     if (len == 0) return NO_MORE_DATA;
-    for (int16_t i = 0; i < len; ++i) {
+    const uint8_t* const end = to + len;
+    do {
         int16_t b = get_byte();
         if (b < 0) return b;
-        to[i] = static_cast<uint8_t>(b);
-    }
+        *to++ = static_cast<uint8_t>(b);
+    } while (to != end);
     return len;
 }
 
