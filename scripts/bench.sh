@@ -28,7 +28,11 @@ run vokvga "$b/vokvga/vokvga_bench"
 run snapshot "$b/snapshot/snapshot_bench"
 run console "$b/console/console_bench"
 run window "$b/window/window_bench"
-if [ -n "${VOK_GIF_SPEED:-}" ]; then run wuffs "$VOK_GIF_SPEED/run.sh" .; fi
+if [ -n "${VOK_GIF_SPEED:-}" ]; then
+  # the folder's pictures, and the benchmark's 160x120 one beside them
+  "$b/gif/bench_gif" --write-small "$log/photo-160x120.gif"
+  run wuffs "$VOK_GIF_SPEED/run.sh" . "$log/photo-160x120.gif"
+fi
 # The idle figure is over its goal when the script exits 1; the table says so.
 echo "running idle" >&2
 bench/idle.sh "$stage" >"$log/idle" 2>&1 || true
@@ -45,9 +49,10 @@ echo "|---|---|---|"
 row "start-up to exit, headless, demo, \`key Alt+Q\` / a giflib-only decode of the same GIF" "$(pick startup '^startup_ratio')×" "≤ 2.0×"
 row "decoder / giflib, photo-like 640×480" "$(pick gif '^photo:')×" "—"
 row "decoder / giflib, flat 640×480" "$(pick gif '^flat:')×" "—"
+row "decoder / giflib, photo-like 160×120" "$(pick gif '^small_photo:')×" "—"
 if [ -f "$log/wuffs" ]; then
-  for pic in photo.gif BACKDROP.GIF flat.gif; do
-    row "decoder / Wuffs, $pic (median of rounds)" "$(awk -v f="$pic" '$1 == f { print $8 }' "$log/wuffs")×" "≤ 1.5×"
+  for pic in photo.gif BACKDROP.GIF flat.gif photo-160x120.gif; do
+    row "decoder / Wuffs, $pic (median of rounds)" "$(awk -v f="$pic" '$1 == f { print $8 }' "$log/wuffs")×" "≤ 1.0×"
   done
 fi
 row "showing a picture that expands to 4·10⁹ pixels / a normal 640×480 one" "$(pick picture 'bomb picture')×" "≤ 2.0×"
