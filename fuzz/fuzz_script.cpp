@@ -30,7 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (h.a != 1 && h.a != 2 && h.a != 4) std::abort();
             break;
         case pc::input::Happening::snap:
+        case pc::input::Happening::paste:
             if (h.file.empty()) std::abort();
+            break;
+        case pc::input::Happening::scroll:
+            if (h.a != 1 && h.a != -1) std::abort();
             break;
         }
     }

@@ -19,6 +19,15 @@ foreach(tool vokcheck psf2vok mkbackdrop)
   endif()
 endforeach()
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/vok-new DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command people run: it starts the shell from their own folder, made on first use.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/vok.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME vok)
+# A desktop's menu entry and its icon, and a log-in session that is the shell alone.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/desktop/vok.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/desktop/vok-session.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/xsessions RENAME vok.desktop)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/desktop/vok.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The configurations vok-new copies: the demo as the build stages it, and a small one.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vok/demo

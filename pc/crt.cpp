@@ -216,6 +216,14 @@ void _dos_setdrive(unsigned drive, unsigned* drives) {
     if (drives) *drives = 26;
 }
 
+char* host_name(const char* path, char* buffer, int size) {
+    std::string h;
+    if (!path || !buffer || size <= 0 || !pc::dosfs::to_host(path, h) || h.size() + 1 > static_cast<size_t>(size))
+        return nullptr;
+    std::memcpy(buffer, h.c_str(), h.size() + 1);
+    return buffer;
+}
+
 int access(const char* path, int mode) {
     std::string h;
     if (path && pc::dosfs::held(path)) return 0;

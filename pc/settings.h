@@ -14,6 +14,7 @@ enum class Hold { never, output, always };
 
 struct Settings {
     Display display = Display::headless;
+    bool display_given = false;   // VOKPC_DISPLAY was set; otherwise a display decides
     std::string script;           // VOKPC_SCRIPT: event script path, empty for none
     int scale = 0;                // VOKPC_SCALE: 0 fits the desktop
     BoardKind board = BoardKind::vesa;

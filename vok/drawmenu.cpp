@@ -43,14 +43,19 @@ SaveRect* SaveBoxArea(int16_t x, int16_t y, int16_t width, int16_t height) {
 
 }  // namespace
 
-int16_t CanPlaceBox(const Position* pos, int16_t width, int16_t height) {
-    if (!pos || width < 0 || height < 0) return 0;
+int16_t BoxPlacement(const Position* pos, int16_t width, int16_t height) {
+    if (!pos) return BOX_OFF_SCREEN;
+    if (width < 0 || height < 0) return BOX_TOO_LARGE;
     const int32_t cw = char_width, ch = char_height;
     // The saved area: from the outer ring's top-left corner, window and shadow.
     const int32_t x = cw * pos->x - 6, y = ch * pos->y - 6;
     const int32_t dx = cw * width + 15, dy = ch * height + 15;
-    if (dx <= 0 || dy <= 0 || dx > INT16_MAX || dy > INT16_MAX) return 0;
-    return x >= 0 && x < scr_dx && y >= 0 && y < scr_dy;
+    if (dx <= 0 || dy <= 0 || dx > INT16_MAX || dy > INT16_MAX) return BOX_TOO_LARGE;
+    return x >= 0 && x < scr_dx && y >= 0 && y < scr_dy ? BOX_PLACED : BOX_OFF_SCREEN;
+}
+
+int16_t CanPlaceBox(const Position* pos, int16_t width, int16_t height) {
+    return BoxPlacement(pos, width, height) == BOX_PLACED;
 }
 
 int16_t BoxTextEnd(const Position* box, int16_t width) {

@@ -24,8 +24,11 @@ SaveRect* DispHelpFile(const Position* pos, const char* file_name) {
     const int32_t fit = static_cast<int32_t>(y) - top_row + 1;
 
     // First pass: how many rows the window needs (the window is drawn before any text).
+    // Each line of the file is one row: a line longer than the line buffer shows its
+    // first part (the window cuts it sooner), and the rest is not shown as a row of its
+    // own.
     int32_t lines = 0;
-    while (lines <= fit && !feof(file) && fgets(io_buffer, IO_BUFFER_SIZE, file)) ++lines;
+    while (lines <= fit && RdTextLine(io_buffer, IO_BUFFER_SIZE, file)) ++lines;
     if (lines > fit) {
         lines = fit;
         if (lines <= 0) {
@@ -48,7 +51,7 @@ SaveRect* DispHelpFile(const Position* pos, const char* file_name) {
     // so that taking the window away leaves nothing behind.
     uint8_t colour = vok_rgb[HELP_TEXT].lut_index;
     rewind(file);
-    for (int32_t row = 0; row < lines && fgets(io_buffer, IO_BUFFER_SIZE, file); ++row) {
+    for (int32_t row = 0; row < lines && RdTextLine(io_buffer, IO_BUFFER_SIZE, file); ++row) {
         ClipOffNewLine(io_buffer);
         DispBoxString(&at, width, x, static_cast<int16_t>(first_row + row), io_buffer, colour);
     }

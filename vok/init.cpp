@@ -50,18 +50,49 @@ InitKey init_keys[] = {
     {nullptr, KEY_READ, nullptr},
 };
 
+const char* VokFolderName() {
+    static char host[4096];
+    const char* dir = vok_str[EXE_PATH];
+    if (!dir) return "";
+    // A program in a drive's root has the directory "C:".
+    char path[8];
+    if (dir[0] && dir[1] == ':' && !dir[2]) {
+        path[0] = dir[0];
+        path[1] = ':';
+        path[2] = '\\';
+        path[3] = 0;
+        dir = path;
+    }
+    const char* h = crt::host_name(dir, host, sizeof host);
+    return h ? h : dir;
+}
+
 int16_t ReadInitFile(const char* name) {
     FILE* file = OpenVokTextFile(name);
+    // Every message names the file as the shell's configuration, whatever name was
+    // passed, and says in which folder the shell looked for it.
     if (!file) {
-        std::printf("ERROR: Can not open 'VOK.INI'.\n");
+        const char* folder = VokFolderName();
+        std::printf(*folder ? "ERROR: Can not open 'VOK.INI' in %s.\n" : "ERROR: Can not open 'VOK.INI'.\n", folder);
         return 0;
     }
-    while (std::fgets(io_buffer, IO_BUFFER_SIZE, file)) {
+    int16_t ok = 1;
+    long line = 0;
+    for (int16_t got; (got = RdTextLine(io_buffer, IO_BUFFER_SIZE, file)) != 0;) {
+        ++line;
         for (InitKey* key = init_keys; key->name; ++key) {
             // The first letters first: most keys differ there, and a line meets every key.
             if (key->kind == KEY_READ || io_buffer[0] != key->name[0] ||
                 std::strncmp(io_buffer, key->name, std::strlen(key->name)) != 0)
                 continue;
+            if (got == 2) {
+                // What the cut leaves is not the value written.
+                std::printf("VOK.INI:%ld: ERROR: the line of '%s' is longer than %d characters!\n", line, key->name,
+                            IO_BUFFER_SIZE - 1);
+                ok = 0;
+                key->kind = KEY_READ;
+                continue;
+            }
             switch (key->kind) {
                 case KEY_WORD:
                     *static_cast<char**>(key->target) = CopyStringArg(io_buffer, 2);
@@ -88,10 +119,9 @@ int16_t ReadInitFile(const char* name) {
             key->kind = KEY_READ;  // the first line for a key wins
         }
     }
-    int16_t ok = 1;
     for (const InitKey* key = init_keys; key->name; ++key) {
         if (key->kind == KEY_READ) continue;
-        std::printf("ERROR: '%s' is uninitialized!\n", key->name);
+        std::printf("VOK.INI: ERROR: '%s' is uninitialized!\n", key->name);
         ok = 0;
     }
     std::fclose(file);

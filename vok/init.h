@@ -15,6 +15,12 @@ struct InitKey {
 // The 37 keys in the order of their messages, ended by a row whose name is null.
 extern InitKey init_keys[];
 
+// Reads the keys; prints, on standard output, why the shell cannot start with the
+// file: 1 when every key was read, else 0.
 int16_t ReadInitFile(const char* name);
 int16_t GetIntArg(const char* line, int16_t n);
 int16_t LoadFontFile(const char* name);
+
+// The program directory for messages to the person who configures the shell: as the
+// host names it, or as a DOS path when the host's name is not to be had.
+const char* VokFolderName();

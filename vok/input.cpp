@@ -86,8 +86,9 @@ void EraseCells(const DialogWindow& w, int16_t column, int16_t row, int count) {
              vok_rgb[WINDOW_BACKGROUND].lut_index);
 }
 
-// Shows the message on one line at query_pos and waits for a key or a button.
-void ShowInputError(const char* message) {
+// Shows the message on one line at query_pos and waits for a key or a button; false
+// when that was Alt+Q.
+bool ShowInputError(const char* message) {
     const Position& q = vok_pos[QUERY_POS];
     DialogWindow w = OpenDialogWindow(q, 1);
     if (message) DialogText(w, static_cast<int16_t>(q.x + 1), q.y, message);
@@ -97,11 +98,12 @@ void ShowInputError(const char* message) {
     while (GetEvent(&x, &y, &key) == 0 && key == 0) {
     }
     RemoveDialogWindow(w.save);
+    return key != KEY_ALT_Q;
 }
 }  // namespace
 
-void GetUserInput(Action* action) {
-    if (!action) return;
+int16_t GetUserInput(Action* action) {
+    if (!action) return INPUT_CANCELLED;
     const char* prompt = action->text ? action->text : "";
     const char* kind = action->qualifier;
     const char* name = static_cast<const char*>(action->name_or_body);
@@ -132,9 +134,9 @@ void GetUserInput(Action* action) {
             uint16_t key = 0;
             GetEvent(&x, &y, &key);
             if (key == 0) continue;  // the mouse has no part in the dialog
-            if (key == KEY_ESC) {
+            if (key == KEY_ESC || key == KEY_ALT_Q) {
                 RemoveDialogWindow(w.save);
-                return;
+                return key == KEY_ESC ? INPUT_CANCELLED : INPUT_QUIT;
             }
             if (key == KEY_ENTER) break;
             if (key == KEY_HOME) {
@@ -167,12 +169,12 @@ void GetUserInput(Action* action) {
 
         if (!IsValid(kind, io_buffer)) {
             RemoveDialogWindow(w.save);
-            ShowInputError(ErrorText(kind));
+            if (!ShowInputError(ErrorText(kind))) return INPUT_QUIT;
             continue;  // asked again, with the default
         }
         UpperCaseText(io_buffer);
         if (name) AddInputString(name, io_buffer);
         RemoveDialogWindow(w.save);
-        return;
+        return INPUT_ACCEPTED;
     }
 }

@@ -4,4 +4,8 @@
 
 #include "vok/records.h"
 
-void GetUserInput(Action* action);
+// How the dialog ended: the value was stored; Esc cancelled it (nothing stored, and
+// the entry's further actions are not to run); Alt+Q (or the window's close) asks
+// the shell to end.
+enum : int16_t { INPUT_CANCELLED = 0, INPUT_ACCEPTED = 1, INPUT_QUIT = 2 };
+int16_t GetUserInput(Action* action);

@@ -39,6 +39,37 @@ int OpenVokBinaryFile(const char* name) {
     return crt::open(vok_path, crt::O_RDONLY | crt::O_BINARY);
 }
 
+namespace {
+// Whether the last fgets into `buffer` stopped because the buffer was full rather than
+// at a line-feed or the file's end. Its last byte was set non-zero before the read, and
+// only a full read puts the terminating zero there (a zero byte in the line cannot
+// fool it).
+bool FilledUp(const char* buffer, int size) { return buffer[size - 1] == 0 && buffer[size - 2] != '\n'; }
+}  // namespace
+
+int16_t RdTextLine(char* line, int size, FILE* file, int16_t* loads) {
+    if (loads) *loads = 0;
+    if (!line || size < 2 || !file) return 0;
+    line[size - 1] = 1;
+    if (!std::fgets(line, size, file)) return 0;
+    int16_t count = 1;
+    int16_t result = 1;
+    bool more = FilledUp(line, size);
+    // The rest of a line that does not fit is read and dropped, so that it is never
+    // taken for a line of its own.
+    char rest[IO_BUFFER_SIZE];
+    while (more) {
+        rest[sizeof rest - 1] = 1;
+        if (!std::fgets(rest, sizeof rest, file)) break;
+        ++count;
+        // Only the line-feed past the buffer: the line's text is all there.
+        if (rest[0] != '\n') result = 2;
+        more = FilledUp(rest, sizeof rest);
+    }
+    if (loads) *loads = count;
+    return result;
+}
+
 // ---- The menu file reader ----------------------------------------------------------
 
 void (*menu_watch)(uint8_t what, int number, const void* record) = nullptr;
@@ -48,11 +79,39 @@ void Watch(uint8_t what, int number = 0, const void* record = nullptr) {
     if (menu_watch) menu_watch(what, number, record);
 }
 
-// The next line (piece) of the file into io_buffer, told to the watcher.
+// Set while the line in io_buffer is longer than the buffer: it is read as its
+// keyword alone, since what the cut leaves of it is not the line that was written.
+bool line_cut = false;
+
+// The next line of the file into io_buffer, told to the watcher.
 bool ReadLine(FILE* file) {
-    if (!std::fgets(io_buffer, IO_BUFFER_SIZE, file)) return false;
+    int16_t loads = 0;
+    int16_t got = RdTextLine(io_buffer, IO_BUFFER_SIZE, file, &loads);
+    if (!got) return false;
+    line_cut = got == 2;
     Watch(WATCH_LINE, 0, io_buffer);
+    if (loads > 1) Watch(WATCH_REST, loads - 1);
     return true;
+}
+
+// An action that does nothing and holds nothing; an IF's nested list is read after
+// this, so it still takes its own lines.
+void DisableAction(Action* action) {
+    if (!action) return;
+    FreeMem(action->text);
+    FreeMem(action->qualifier);
+    FreeMem(action->initial);
+    if (action->kind != ACT_IF) FreeMem(action->name_or_body);
+    action->text = action->qualifier = action->initial = nullptr;
+    action->name_or_body = nullptr;
+    action->kind = ACT_NONE;
+}
+
+// Parses the action of the line just read; that of a cut line is disabled.
+Action* ParseLineAction(Action** list, uint8_t kind, const char* rest) {
+    Action* action = ParseAction(list, kind, rest);
+    if (line_cut) DisableAction(action);
+    return action;
 }
 
 // Menu files that name each other must not lead the reader on without end: a sub-menu
@@ -67,6 +126,26 @@ constexpr int MAX_IF_DEPTH = 32;
 // (upper case, one kind of separator, no "." or ".." steps).
 char open_menus[MAX_SUBMENU_DEPTH + 1][PATH_SIZE];
 int open_depth = 0;
+// The menu each of those files is read into, with its last entry so far: a menu of
+// thousands of entries is read in time that grows with their number, not its square.
+struct Building {
+    MenuList* menu;
+    MenuEntry* last;
+};
+Building building[MAX_SUBMENU_DEPTH + 1];
+
+// The menu's record of the reader when the file being read now is the menu's, else null.
+Building* BuildingOf(const MenuList* menu) {
+    return open_depth > 0 && building[open_depth - 1].menu == menu ? &building[open_depth - 1] : nullptr;
+}
+
+MenuEntry* NewEntry(MenuList* menu) {
+    Building* b = BuildingOf(menu);
+    if (!b) return CreateMenuEntry(menu);
+    MenuEntry* entry = AppendMenuEntry(menu, b->last);
+    if (entry) b->last = entry;
+    return entry;
+}
 
 // Appends the steps of `path` to out[0, len), never climbing below `floor` (the
 // drive), as DOS stays at the root on "..".
@@ -145,25 +224,29 @@ void SkipActionList(FILE* file) {
 }
 
 Action* ReadActions(FILE* file, int if_depth) {
-    Action* list = nullptr;
+    Action* head = nullptr;
+    Action** tail = &head;
     while (ReadLine(file)) {
+        // Past the action the line before added: appending to the empty end walks nothing.
+        while (*tail) tail = &(*tail)->next;
+        Action*& list = *tail;
         const char* line = SkipWhiteSpace(io_buffer);
         if (IsTerminator(line)) {
             Watch(WATCH_END, if_depth);
             break;
         }
         if (StartsWith(line, "CALL")) {
-            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_CALL, SkipWhiteSpace(line + 4)));
+            Watch(WATCH_ACTION, if_depth, ParseLineAction(&list, ACT_CALL, SkipWhiteSpace(line + 4)));
         } else if (StartsWith(line, "DISPLAY")) {
-            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_DISPLAY, SkipWhiteSpace(line + 7)));
+            Watch(WATCH_ACTION, if_depth, ParseLineAction(&list, ACT_DISPLAY, SkipWhiteSpace(line + 7)));
         } else if (StartsWith(line, "INPUT")) {
-            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_INPUT, SkipWhiteSpace(line + 5)));
+            Watch(WATCH_ACTION, if_depth, ParseLineAction(&list, ACT_INPUT, SkipWhiteSpace(line + 5)));
         } else if (StartsWith(line, "CD")) {
-            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_CD, SkipWhiteSpace(line + 2)));
+            Watch(WATCH_ACTION, if_depth, ParseLineAction(&list, ACT_CD, SkipWhiteSpace(line + 2)));
         } else if (StartsWith(line, "GET_VIDEO_MODE")) {
-            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_GET_VIDEO_MODE, nullptr));
+            Watch(WATCH_ACTION, if_depth, ParseLineAction(&list, ACT_GET_VIDEO_MODE, nullptr));
         } else if (StartsWith(line, "IF")) {
-            Action* action = if_depth < MAX_IF_DEPTH ? ParseAction(&list, ACT_IF, line + 2) : nullptr;
+            Action* action = if_depth < MAX_IF_DEPTH ? ParseLineAction(&list, ACT_IF, line + 2) : nullptr;
             Watch(WATCH_ACTION, if_depth, action);
             if (action) {
                 action->name_or_body = ReadActions(file, if_depth + 1);
@@ -172,14 +255,14 @@ Action* ReadActions(FILE* file, int if_depth) {
                 SkipActionList(file);
             }
         } else if (StartsWith(line, "EXIT")) {
-            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_EXIT, nullptr));
+            Watch(WATCH_ACTION, if_depth, ParseLineAction(&list, ACT_EXIT, nullptr));
         } else if (StartsWith(line, "SET_VGA_MODE")) {
-            Watch(WATCH_ACTION, if_depth, ParseAction(&list, ACT_SET_VGA_MODE, nullptr));
+            Watch(WATCH_ACTION, if_depth, ParseLineAction(&list, ACT_SET_VGA_MODE, nullptr));
         } else {
             Watch(WATCH_ACTION_IGNORED, if_depth);
         }
     }
-    return list;
+    return head;
 }
 
 // The INPUT line after its keyword: "prompt", a comma or semicolon, then the type,
@@ -232,15 +315,18 @@ MenuList* RdMenuFile(const char* name) {
         std::fclose(file);
         return nullptr;
     }
-    NormaliseName(name, open_menus[open_depth++]);
+    NormaliseName(name, open_menus[open_depth]);
+    building[open_depth++] = {menu, nullptr};
     Watch(WATCH_OPEN, 0, name);
     while (ReadLine(file)) {
+        // A cut line keeps its keyword and loses its arguments.
+        const char* line = line_cut ? "" : io_buffer;
         if (StartsWith(io_buffer, "LABEL")) {
             FreeMem(menu->label);
-            menu->label = CopyQuotedString(io_buffer, 1);
+            menu->label = CopyQuotedString(line, 1);
             Watch(WATCH_LABEL);
         } else if (StartsWith(io_buffer, "ENTRY")) {
-            MenuEntry* entry = RdEntry(menu, io_buffer);
+            MenuEntry* entry = RdEntry(menu, line);
             Watch(WATCH_ENTRY, 0, entry);
             Action* actions = RdActionList(file);
             if (entry) {
@@ -249,7 +335,7 @@ MenuList* RdMenuFile(const char* name) {
                 FreeActions(actions);  // they belong to no entry
             }
         } else if (StartsWith(io_buffer, "SUBMENU")) {
-            RdSubmenu(menu, io_buffer);
+            RdSubmenu(menu, line);
         } else {
             Watch(WATCH_MENU_IGNORED);
         }
@@ -262,7 +348,7 @@ MenuList* RdMenuFile(const char* name) {
 }
 
 MenuEntry* RdEntry(MenuList* menu, const char* line) {
-    MenuEntry* entry = CreateMenuEntry(menu);
+    MenuEntry* entry = NewEntry(menu);
     if (!entry) return nullptr;
     entry->label = CopyQuotedString(line, 1);
     entry->help_file = CopyStringArg(line, 2);
@@ -295,6 +381,7 @@ MenuEntry* RdSubmenu(MenuList* menu, const char* line) {
         return entry;
     }
     Watch(WATCH_SUBMENU, result);
+    if (Building* b = BuildingOf(menu); b && b->last == entry) b->last = entry->prev;
     if (entry->prev) {
         entry->prev->next = nullptr;
     } else {
@@ -330,6 +417,9 @@ Action* ParseAction(Action** list, uint8_t kind, const char* rest) {
             if (action->text) {
                 action->qualifier = CopyQuotedString(rest, 1);
                 UpperCaseText(action->qualifier);
+                // A quote without its partner: the value meant is not known, and an IF
+                // that took it for no value would be true whenever the name is set.
+                if (!action->qualifier && std::strchr(rest, '"')) DisableAction(action);
             }
             break;
         default:

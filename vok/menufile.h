@@ -9,6 +9,14 @@
 FILE* OpenVokTextFile(const char* name);
 int OpenVokBinaryFile(const char* name);
 
+// Reads one line of a text file into `line` (at most size - 1 characters, with its
+// line-feed when that fits too). A line longer than that is still one line: the rest
+// of it, up to its line-feed, is read and dropped. 0 at the end of the file, 1 for a
+// line read whole, 2 for a line cut short. `loads`, when given, gets the number of
+// buffer-fuls the line took (more than 1 when anything was dropped, if only its
+// line-feed).
+int16_t RdTextLine(char* line, int size, FILE* file, int16_t* loads = nullptr);
+
 MenuList* RdMenuFile(const char* name);
 MenuEntry* RdEntry(MenuList* menu, const char* line);
 MenuEntry* RdSubmenu(MenuList* menu, const char* line);
@@ -30,6 +38,8 @@ enum : uint8_t {
     WATCH_END,             // number: depth of the list the line closed
     WATCH_ACTION_IGNORED,  // number: depth; a line inside an action list that matched nothing
     WATCH_PASSED_OVER,     // a line of a nested list that is not kept
+    WATCH_REST,            // number: further buffer-fuls of the line just read, dropped
+                           // (a line longer than the buffer is read as its keyword alone)
 };
 // Why a SUBMENU line kept or lost its entry.
 enum : uint8_t {

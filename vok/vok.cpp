@@ -32,8 +32,8 @@ constexpr uint8_t COMMAND_MODE = 0x10;
 // nested action list starts from the state its caller is in and leaves its own.
 static uint8_t graphics_up = 1;
 
-[[noreturn]] static void ExitProgram();
-static void RunActionList(Action* list, int16_t x, int16_t y);
+[[noreturn]] static void ExitProgram(int status);
+static bool RunActionList(Action* list, int16_t x, int16_t y);
 
 // The pointer sprite is hidden around every drawing and shown again afterwards.
 static void HideCursor() {
@@ -166,7 +166,8 @@ static void ChangeDirectory(const char* path) {
 }
 
 // Waits for the next event with a button or a key; pointer motion only moves the
-// sprite. The event is used up.
+// sprite. The event is used up, and Alt+Q (also the window's close) ends the shell
+// here as anywhere.
 static void WaitForEvent(int16_t* x, int16_t* y) {
     uint16_t key = 0;
     int16_t buttons;
@@ -174,6 +175,7 @@ static void WaitForEvent(int16_t* x, int16_t* y) {
         buttons = GetEvent(x, y, &key);
         if (mouse_active) Cursor(*x, *y);
     } while (buttons == 0 && key == 0);
+    if (key == KEY_ALT_Q) ExitProgram(0);
 }
 
 static bool IfMatches(const Action* a) {
@@ -187,10 +189,13 @@ static bool IfMatches(const Action* a) {
 }
 
 // Runs the actions of a list in order. Called with the cursor hidden; returns with it
-// hidden, and with the graphics screen up again when it was up at the start.
-static void RunActionList(Action* list, int16_t x, int16_t y) {
+// hidden, and with the graphics screen up again when it was up at the start. False
+// when the user cancelled an input dialog: the actions after it, also those of the
+// lists around it, do not run, since they would run with a value not given.
+static bool RunActionList(Action* list, int16_t x, int16_t y) {
     uint8_t started_up = graphics_up;
-    for (Action* a = list; a; a = a->next) {
+    bool go_on = true;
+    for (Action* a = list; a && go_on; a = a->next) {
         switch (a->kind) {
         case ACT_CALL:
             if (graphics_up) {
@@ -219,7 +224,11 @@ static void RunActionList(Action* list, int16_t x, int16_t y) {
                 RestoreGraphics();
                 graphics_up = 1;
             }
-            GetUserInput(a);
+            switch (GetUserInput(a)) {
+            case INPUT_QUIT: ExitProgram(0);
+            case INPUT_CANCELLED: go_on = false; break;
+            default: break;
+            }
             break;
         case ACT_CD:
             ChangeDirectory(a->text);
@@ -228,9 +237,9 @@ static void RunActionList(Action* list, int16_t x, int16_t y) {
             GetActiveVideoMode();
             break;
         case ACT_EXIT:
-            ExitProgram();
+            ExitProgram(0);
         case ACT_IF:
-            if (IfMatches(a)) RunActionList(static_cast<Action*>(a->name_or_body), x, y);
+            if (IfMatches(a)) go_on = RunActionList(static_cast<Action*>(a->name_or_body), x, y);
             break;
         case ACT_SET_VGA_MODE:
             RunModeUtility("VGA");
@@ -243,6 +252,7 @@ static void RunActionList(Action* list, int16_t x, int16_t y) {
         RestoreGraphics();
         graphics_up = 1;
     }
+    return go_on;
 }
 
 // ---- The menu loop -------------------------------------------------------------
@@ -367,7 +377,7 @@ static int16_t RunMenu(MenuList* menu, int16_t x, int16_t y) {
             close = true;
             break;
         case KEY_ALT_Q:
-            ExitProgram();
+            ExitProgram(0);
         case KEY_ALT_M:
             HideAllMenus(menu, &x, &y);
             break;
@@ -419,10 +429,53 @@ static int16_t RunMenu(MenuList* menu, int16_t x, int16_t y) {
 // learns why the shell ended at once.
 static bool main_menu_not_shown = false;
 
-// Every normal end of the shell: frees the tree and the values, hands the board back
-// to the mode it had, prints the banner and ends with status 0.
-[[noreturn]] static void ExitProgram() {
+static size_t CountEntries(const MenuList* menu) {
+    size_t n = 0;
+    for (const MenuEntry* e = menu->entries; e; e = e->next) ++n;
+    return n;
+}
+
+// Every start-up failure that lies in the configuration sends the configurer to the
+// checker, which names every mistake with its place.
+static void SuggestCheck() {
+    std::printf("Run vokcheck %s for every finding.\n", VokFolderName());
+}
+
+// Why the main menu could not be shown: its position, its size or the memory that
+// saving the screen under it takes.
+static void SayWhyMainMenuNotShown() {
+    const MenuList* m = main_menu;
+    const Position& at = vok_pos[MAIN_MENU_POS];
+    const char* file = vok_str[MAIN_MENU_FILE] ? vok_str[MAIN_MENU_FILE] : "";
+    const long entries = static_cast<long>(CountEntries(m));
+    const int screen_rows = char_height > 0 ? scr_dy / char_height : 0;
+    std::printf("%s: ERROR: the main menu cannot be shown: ", file);
+    switch (BoxPlacement(&at, m->width, m->rows)) {
+    case BOX_OFF_SCREEN:
+        std::printf("main_menu_pos %d, %d in VOK.INI puts its window off the screen!\n", at.x, at.y);
+        break;
+    case BOX_TOO_LARGE:
+        std::printf("its %ld entries make it too tall for the screen of %d rows!\n", entries, screen_rows);
+        break;
+    default:
+        if (static_cast<long>(at.y) + m->rows > screen_rows)
+            std::printf("its %ld entries make it taller than the screen of %d rows, and too large for "
+                        "conventional memory!\n",
+                        entries, screen_rows);
+        else
+            std::printf("its window is too large for conventional memory!\n");
+        break;
+    }
+    SuggestCheck();
+}
+
+// Every end of the shell once the graphics screen was up: frees the tree and the
+// values, hands the board back to the mode it had, prints the banner and ends with
+// `status` (0, or 1 when the main menu could not be shown).
+[[noreturn]] static void ExitProgram(int status) {
     RemoveBoardStatusWin();
+    // Printed in the text screen, where it can be read, and before the tree goes.
+    bool say_why = main_menu_not_shown && main_menu;
     // Left from a submenu (Alt+Q, EXIT) the open menus are still listed; the list only
     // points into the tree, so it goes first, and the shell gives back all it took.
     while (displayed_menus) {
@@ -430,22 +483,40 @@ static bool main_menu_not_shown = false;
         FreeMem(displayed_menus);
         displayed_menus = next;
     }
+    SetVideoMode(COMMAND_MODE);
+    if (say_why) SayWhyMainMenuNotShown();
     FreeMenuList(main_menu);
     main_menu = nullptr;
     FreeInputList(input_list);
     input_list = nullptr;
-    SetVideoMode(COMMAND_MODE);
     RunModeUtility(vok_str[VIDEO_MODE_TEXT]);
-    // Printed in the text screen, where it can be read.
-    if (main_menu_not_shown)
-        std::printf("The main menu of %s could not be shown: check main_menu_pos in VOK.INI.\n",
-                    vok_str[MAIN_MENU_FILE] ? vok_str[MAIN_MENU_FILE] : "");
     std::fputs("\tvok, the graphical menu shell, has ended.\n"
                "\tThe display board is back in the mode it was in before.\n"
                "\tMenus, colours and texts are set in VOK.INI beside the program.\n"
                "\tGoodbye.\n",
                stdout);
-    std::exit(0);
+    std::exit(status);
+}
+
+// The longest name a file of the shell's folder has (8.3), with the backslash before
+// it: a folder whose path leaves less room in the openers' 511 characters cannot
+// open its files.
+constexpr size_t FILE_NAME_ROOM = 1 + 12;
+constexpr size_t PATH_ROOM = IO_BUFFER_SIZE - 1;
+
+// Why the font cannot be loaded, for the configurer.
+static void SayWhyNoFont() {
+    const char* name = vok_str[FONT_FILE];
+    if (!name) {
+        std::printf("VOK.INI: ERROR: 'font_file' names no file!\n");
+    } else {
+        int file = OpenVokBinaryFile(name);
+        if (file >= 0) crt::close(file);
+        std::printf(file >= 0 ? "VOK.INI: ERROR: the font file '%s' is not a font the shell can use!\n"
+                              : "VOK.INI: ERROR: the font file '%s' cannot be opened!\n",
+                    name);
+    }
+    SuggestCheck();
 }
 
 // Start-up up to the menu loop: configuration, font, menus, the board's mode, the
@@ -454,12 +525,40 @@ static bool main_menu_not_shown = false;
 // say has been printed.
 static bool StartShell(char* argv0, int16_t* x, int16_t* y) {
     char* dir = GetExesPath(argv0);
-    if (!dir) return false;
+    if (!dir) {
+        std::fputs("ERROR: the shell's own folder cannot be found!\n", stdout);
+        return false;
+    }
     vok_str[EXE_PATH] = dir;
+    if (std::strlen(dir) + FILE_NAME_ROOM > PATH_ROOM) {
+        std::printf("ERROR: the path of the shell's folder %s is too long: it has %lu characters as a DOS path, "
+                    "and the shell's paths to its files hold %lu, so at most %lu are left for the folder!\n",
+                    VokFolderName(), static_cast<unsigned long>(std::strlen(dir)),
+                    static_cast<unsigned long>(PATH_ROOM), static_cast<unsigned long>(PATH_ROOM - FILE_NAME_ROOM));
+        return false;
+    }
     AddInputString("%Exe_Path", dir);
-    if (!ReadInitFile("VOK.INI")) return false;
-    if (!LoadFontFile(vok_str[FONT_FILE])) return false;
+    if (!ReadInitFile("VOK.INI")) {
+        // The file was there: the messages name its mistakes.
+        if (FILE* f = OpenVokTextFile("VOK.INI")) {
+            std::fclose(f);
+            SuggestCheck();
+        }
+        return false;
+    }
+    if (!LoadFontFile(vok_str[FONT_FILE])) {
+        SayWhyNoFont();
+        return false;
+    }
     main_menu = RdMenuFile(vok_str[MAIN_MENU_FILE]);
+    if (!main_menu) {
+        if (vok_str[MAIN_MENU_FILE])
+            std::printf("VOK.INI: ERROR: the main menu file '%s' cannot be read!\n", vok_str[MAIN_MENU_FILE]);
+        else
+            std::printf("VOK.INI: ERROR: 'main_menu_file' names no file!\n");
+        SuggestCheck();
+        return false;
+    }
     GetActiveVideoMode();
     RunModeUtility("VGA");
     SelectMonitor(2);
@@ -491,7 +590,11 @@ static bool StartShell(char* argv0, int16_t* x, int16_t* y) {
 void VokMain(int argc, char** argv) {
     (void)argc;
     int16_t x, y;
-    if (!StartShell(argv[0], &x, &y)) std::exit(0);
-    if (main_menu && !RunMenu(main_menu, x, y)) main_menu_not_shown = true;
-    ExitProgram();
+    // A shell that cannot start has done nothing for its user: status 1.
+    if (!StartShell(argv[0], &x, &y)) std::exit(1);
+    if (!RunMenu(main_menu, x, y)) {
+        main_menu_not_shown = true;
+        ExitProgram(1);
+    }
+    ExitProgram(0);
 }

@@ -23,6 +23,7 @@
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
 #include "pc/dosfs.h"
+#include "pc/input.h"
 
 namespace pc::cmd {
 namespace {
@@ -115,6 +116,8 @@ bool open_output(const std::string& dos, bool append, Redirection& r) {
 }
 
 int run(const char* command, const unsigned char* literal) {
+    // The window was closed while the program ran: the user has asked to leave.
+    if (input::leaving()) return -1;
     CommandLine cl;
     if (!parse(command, literal, cl)) return -1;
     std::string program = find_program(cl.words[0]);

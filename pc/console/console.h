@@ -45,6 +45,13 @@ bool holding();
 bool key(uint16_t dos_code);
 bool text(const char* utf8);
 bool click();
+// Shift+PgUp (1) and Shift+PgDn (-1): the view goes half a screen back or forward
+// through what scrolled off the top, while a program runs or the console holds (the
+// hold goes on). False when the console is not shown: the key is then the shell's.
+bool scroll(int pages);
+// Pasted text for the running program, as a paste sends it (bracketed when the
+// program asked for that). False when no program runs.
+bool paste(const char* utf8);
 // Ends the running program as a terminal hang-up does: SIGHUP to its process group,
 // SIGKILL a second later if anything of it is still there.
 void hang_up();

@@ -16,10 +16,14 @@ namespace {
 int host_fd = STDOUT_FILENO;
 int watched = -1;  // the reading end of the program's standard output
 bool printed_before_graphics = false;
+bool printed_after_graphics = false;  // on the text screen, once a picture had been shown
 
-void at_exit() {
+// A program that ends before it ever showed a picture has said why on the console; so
+// has one that ends in failure after it said so on the text screen it went back to.
+void at_exit(int status, void*) {
     take_own_output();
-    if (printed_before_graphics && !board::graphics_shown()) hold_at_exit();
+    bool before_any_picture = printed_before_graphics && !board::graphics_shown();
+    if (before_any_picture || (status != 0 && printed_after_graphics)) hold_at_exit();
 }
 }  // namespace
 
@@ -51,7 +55,7 @@ void watch_own_output() {
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     host_fd = saved;
     watched = fds[0];
-    std::atexit(at_exit);
+    on_exit(at_exit, nullptr);
 }
 
 void take_own_output() {
@@ -64,6 +68,7 @@ void take_own_output() {
         if (n <= 0) break;
         host_write(buf, size_t(n));
         if (!board::graphics_shown()) printed_before_graphics = true;
+        else if (!board::picture().graphics) printed_after_graphics = true;
         // Not through a terminal's line discipline: each LF also returns the carriage.
         std::string shown;
         for (ssize_t i = 0; i < n; ++i) {

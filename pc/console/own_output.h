@@ -1,6 +1,7 @@
 // The PC's standard output, and the running program's own writes to it: watched when a
 // hold could show them, so that a program that ends with messages before it ever
-// showed a graphics screen (start-up failures) has them seen on the console.
+// showed a graphics screen (start-up failures), or that ends in failure after writing
+// on the text screen it went back to, has them seen on the console.
 #pragma once
 #include <cstddef>
 
@@ -13,6 +14,7 @@ void host_write(const char* bytes, size_t n);
 void watch_own_output();
 void take_own_output();
 
-// Holds the console at the end of the run (used by the watcher's exit handler).
+// Holds the console at the end of the run (used by the watcher's exit handler), with
+// a line that says the key closes it.
 void hold_at_exit();
 }  // namespace pc::console

@@ -10,6 +10,9 @@
 #include "pc/board/board.h"
 #include "pc/board/planes.h"
 #include "pc/console/font.h"
+#include "pc/console/guard.h"
+#include "pc/console/line_size.h"
+#include "pc/console/scrollback.h"
 #include "pc/input/keys.h"
 
 namespace pc::console::screen {
@@ -30,8 +33,18 @@ Sink sink = nullptr;
 // then only scroll.
 bool plain_state = true;
 bool last_was_cr = false;  // the previous output ended in CR
+// Between the program's bytes and the library: nothing a program writes reaches it
+// unless the library takes it safely.
+guard::Guard input_guard(rows, cols);
+// What scrolled off the top, and how many of its rows the screen is moved down by to
+// show them (0: the terminal as it is).
+scrollback::Store history;
+int view = 0;
+bool alternate = false;  // the alternate screen is shown: it has no scrollback to page
 
+// Marks a cell of the terminal for drawing, where the view shows it.
 void mark(int row, int col) {
+    row += view;
     if (row < 0 || row >= rows || col < 0 || col >= cols) return;
     dirty.set(size_t(row) * cols + col);
     any_dirty = true;
@@ -56,11 +69,16 @@ int on_settermprop(VTermProp prop, VTermValue* val, void*) {
         cursor_shown = val->boolean != 0;
         mark(cursor_at.row, cursor_at.col);
     }
+    if (prop == VTERM_PROP_ALTSCREEN) alternate = val->boolean != 0;
     return 1;
 }
 
+int on_pushline(int ncols, const VTermScreenCell* cells, void*);
+// The screen never grows, so nothing is ever taken back from the scrollback.
+int on_popline(int, VTermScreenCell*, void*) { return 0; }
+
 const VTermScreenCallbacks callbacks = {
-    on_damage, nullptr, on_movecursor, on_settermprop, nullptr, nullptr, nullptr, nullptr,
+    on_damage, nullptr, on_movecursor, on_settermprop, nullptr, nullptr, on_pushline, on_popline,
 };
 
 void to_sink(const char* s, size_t len, void*) {
@@ -110,30 +128,65 @@ uint8_t colour(VTermColor c, bool foreground, bool bold) {
     return nearest(c.rgb.red, c.rgb.green, c.rgb.blue);
 }
 
-void draw_cell(uint8_t* memory, int row, int col) {
+// The size of the screen's row `row`: a row of the scrollback shown is single size.
+LineSize line_size(int row) {
+    if (!vt || row < view) return LineSize::normal;
+    const VTermLineInfo* info = vterm_state_get_lineinfo(vterm_obtain_state(vt), row - view);
+    if (!info || !info->doublewidth) return LineSize::normal;
+    return info->doubleheight == 1 ? LineSize::top : info->doubleheight == 2 ? LineSize::bottom : LineSize::wide;
+}
+LineSize drawn_size[rows] = {};  // each row's size as display memory shows it
+
+scrollback::Cell drawn(const VTermScreenCell& cell) {
+    uint32_t ch = cell.chars[0];
+    scrollback::Cell c;
+    c.code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
+    c.fg = colour(cell.fg, true, cell.attrs.bold);
+    c.bg = colour(cell.bg, false, false);
+    if (cell.attrs.reverse) std::swap(c.fg, c.bg);
+    c.underline = cell.attrs.underline;
+    return c;
+}
+
+int on_pushline(int ncols, const VTermScreenCell* cells, void*) {
+    scrollback::Cell row[scrollback::width];
+    for (int col = 0; col < scrollback::width; ++col) row[col] = col < ncols ? drawn(cells[col]) : scrollback::Cell{};
+    scrollback::push(history, row);
+    return 1;
+}
+
+// Draws the screen column `col` of row `row` as the screen shows it now: the
+// terminal's cell (on a line of double size, the part of its cell's glyph the column
+// shows), or, while the view is moved back, the scrollback's in the rows it has moved
+// down by.
+void draw_cell(uint8_t* memory, int row, int col, LineSize size) {
     // Until a program uses the terminal, every cell is empty in the default colours.
-    uint8_t code = ' ', fg = 7, bg = 0;
-    bool underline = false;
-    if (vt) {
+    int cell_col = cell_of_column(size, col);
+    scrollback::Cell c;
+    const uint8_t* glyph = font_glyphs[c.code];
+    if (row < view) {
+        scrollback::cell(history, size_t(view - 1 - row), col, c);
+        glyph = font_glyphs[c.code];
+    } else if (vt) {
         VTermScreenCell cell;
-        VTermPos pos{row, col};
+        VTermPos pos{row - view, cell_col};
         if (!vterm_screen_get_cell(vs, pos, &cell)) return;
+        c = drawn(cell);
         uint32_t ch = cell.chars[0];
-        code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
-        fg = colour(cell.fg, true, cell.attrs.bold);
-        bg = colour(cell.bg, false, false);
-        if (cell.attrs.reverse) std::swap(fg, bg);
-        underline = cell.attrs.underline;
+        glyph = glyph_for(ch > 0x10FFFF ? U' ' : char32_t(ch));  // the few beyond code page 437 too
     }
-    bool cursor_here = cursor_shown && cursor_at.row == row && cursor_at.col == col;
-    const uint8_t* glyph = font_glyphs[code];
+    uint8_t rows_of[glyph_height];
+    std::memcpy(rows_of, glyph, sizeof rows_of);
+    if (c.underline) rows_of[glyph_height - 2] = 0xFF;
+    bool cursor_here = cursor_shown && cursor_at.row + view == row && cursor_at.col == cell_col;
+    uint8_t shown[glyph_height];
+    scale_glyph(rows_of, size, col, shown);
     uint32_t at = uint32_t(row) * glyph_height * board::plane_pitch + uint32_t(col);
     for (int y = 0; y < glyph_height; ++y, at += board::plane_pitch) {
-        uint8_t bits = glyph[y];
-        if (underline && y == glyph_height - 2) bits = 0xFF;
+        uint8_t bits = shown[y];
         if (cursor_here && y >= glyph_height - 3 && y < glyph_height - 1) bits = 0xFF;  // the DOS underline cursor
         for (int p = 0; p < 4; ++p) {
-            uint8_t f = (fg >> p) & 1 ? bits : 0, b = (bg >> p) & 1 ? uint8_t(~bits) : 0;
+            uint8_t f = (c.fg >> p) & 1 ? bits : 0, b = (c.bg >> p) & 1 ? uint8_t(~bits) : 0;
             memory[p * board::plane_size + at] = static_cast<uint8_t>(f | b);
         }
     }
@@ -176,8 +229,13 @@ void reset() {
         vterm_screen_reset(vs, 1);
         vterm_screen_flush_damage(vs);
     }
+    input_guard.reset();
     cursor_at = VTermPos{0, 0};
     cursor_shown = true;
+    // What scrolled off a screen that is cleared belongs to the run before it.
+    scrollback::clear(history);
+    view = 0;
+    alternate = false;
     plain_state = true;
     last_was_cr = false;
     dirty.set();
@@ -188,8 +246,9 @@ void cleared() {
     reset();
     // An empty cell draws as zero bytes in every plane when the blank glyph is empty and
     // the background black: cleared memory already shows it.
-    const uint8_t* blank = font_glyphs[code_for(U' ')];
+    const uint8_t* blank = glyph_for(U' ');
     if (std::any_of(blank, blank + glyph_height, [](uint8_t b) { return b != 0; })) return;
+    std::fill(std::begin(drawn_size), std::end(drawn_size), LineSize::normal);
     dirty.reset();
     mark(cursor_at.row, cursor_at.col);
 }
@@ -222,6 +281,45 @@ size_t visible_tail(const char* s, size_t n) {
     return 0;
 }
 
+// Output up to `from` that would scroll away unseen, plain lines ending in CR LF: its
+// first line ends on the terminal as usual; then the rows above the cursor and the
+// rows of the lines after it go to the scrollback as scrolling them off would have
+// put them there (only as many as it keeps).
+void into_history(const char* s, size_t from) {
+    size_t first = 0;
+    while (s[first] != '\n') ++first;
+    ++first;
+    vterm_input_write(vt, s, first);
+    auto rows_of = [](size_t len) { return len == 0 ? size_t(1) : (len + cols - 1) / cols; };
+    size_t start = from, kept = 0;
+    while (start > first && kept < scrollback::capacity) {
+        size_t end = start - 2;  // the line's CR LF at `end`
+        const void* lf = memrchr(s + first, '\n', end - first);
+        size_t b = lf ? size_t(static_cast<const char*>(lf) - s) + 1 : first;
+        kept += rows_of(end - b);
+        start = b;
+    }
+    if (kept < scrollback::capacity) {
+        VTermPos at;
+        vterm_state_get_cursorpos(vterm_obtain_state(vt), &at);
+        for (int row = 0; row < at.row; ++row) {
+            scrollback::Cell line[scrollback::width];
+            for (int col = 0; col < cols; ++col) {
+                VTermScreenCell cell;
+                line[col] = vterm_screen_get_cell(vs, VTermPos{row, col}, &cell) ? drawn(cell) : scrollback::Cell{};
+            }
+            scrollback::push(history, line);
+        }
+    }
+    while (start < from) {
+        size_t end = size_t(static_cast<const char*>(std::memchr(s + start, '\r', from - start)) - s);
+        size_t len = end - start;
+        for (size_t r = 0, n = rows_of(len); r < n; ++r)
+            scrollback::push_text(history, s + start + r * cols, std::min(size_t(cols), len - std::min(len, r * cols)));
+        start = end + 2;
+    }
+}
+
 bool changes_state(const char* s, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -230,17 +328,18 @@ bool changes_state(const char* s, size_t n) {
     }
     return false;
 }
-}  // namespace
 
-void feed(const char* bytes, size_t n) {
-    ensure();
+// What the guard passes on, to the library.
+void take(void*, const char* bytes, size_t n) {
     if (n == 0) return;
+    to_bottom();
     size_t from = plain_state ? visible_tail(bytes, n) : 0;
     if (from > 0) {
-        // What would scroll away unseen is not drawn: the screen is cleared instead,
-        // the cursor at the start of its last row, where the skipped lines leave it.
-        static const std::string clear = "\x1b[2J\x1b[" + std::to_string(rows) + ";1H";
-        vterm_input_write(vt, clear.data(), clear.size());
+        // What would scroll away unseen is not drawn: it goes to the scrollback as the
+        // terminal would have put it there, and the screen is cleared instead.
+        into_history(bytes, from);
+        static const char clear[] = "\x1b[2J\x1b[H";
+        vterm_input_write(vt, clear, sizeof clear - 1);
     } else if (plain_state && changes_state(bytes, n)) {
         plain_state = false;
     }
@@ -248,8 +347,40 @@ void feed(const char* bytes, size_t n) {
     last_was_cr = bytes[n - 1] == '\r';
 }
 
+void answer(void*, const char* bytes, size_t n) { to_sink(bytes, n, nullptr); }
+
+void cursor_cell(void*, int& row, int& col) {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+    row = pos.row;
+    col = pos.col;
+}
+
+const guard::Terminal guarded{nullptr, take, answer, cursor_cell};
+}  // namespace
+
+void feed(const char* bytes, size_t n) {
+    ensure();
+    input_guard.feed(guarded, bytes, n);
+}
+
 bool plain() { return plain_state; }
 void set_plain(bool p) { plain_state = p; }
+
+bool scroll_view(int lines) {
+    int to = std::clamp(view + lines, 0, alternate ? 0 : int(scrollback::size(history)));
+    if (to == view) return false;
+    view = to;
+    dirty.set();
+    any_dirty = true;
+    return true;
+}
+
+void to_bottom() {
+    if (view) scroll_view(-view);
+}
+
+int view_lines() { return view; }
 
 void draw(bool now) {
     Clock::time_point t = Clock::now();
@@ -258,9 +389,15 @@ void draw(bool now) {
     uint8_t* memory = board::memory();
     if (!any_dirty || !memory || board::picture().graphics) return;  // no board, or it shows no console
     last_draw = t;
-    for (int row = 0; row < rows; ++row)
+    for (int row = 0; row < rows; ++row) {
+        // A changed cell of a double-width line is drawn in both its screen columns;
+        // a line that changed size is drawn whole.
+        LineSize size = line_size(row);
+        bool whole = size != drawn_size[row];
+        drawn_size[row] = size;
         for (int col = 0; col < cols; ++col)
-            if (dirty.test(size_t(row) * cols + col)) draw_cell(memory, row, col);
+            if (whole || dirty.test(size_t(row) * cols + size_t(cell_of_column(size, col)))) draw_cell(memory, row, col, size);
+    }
     dirty.reset();
     any_dirty = false;
     board::mark_drawn();
@@ -270,6 +407,7 @@ void set_sink(Sink s) { sink = s; }
 
 void send_key(uint16_t code) {
     ensure();
+    to_bottom();
     if (code > 0xFF) {
         uint8_t scan = static_cast<uint8_t>(code);
         for (auto [s, key] : extended_keys)
@@ -303,7 +441,31 @@ void send_key(uint16_t code) {
 }
 
 void send_text(const char* utf8) {
+    to_bottom();
     if (utf8 && *utf8) to_sink(utf8, std::strlen(utf8), nullptr);
+}
+
+std::string paste_text(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') continue;
+        out += in[i] == '\n' ? '\r' : in[i];
+    }
+    // Taking one out can join the pieces round it into another.
+    static constexpr std::string_view end_mark = "\x1b[201~";
+    for (size_t at = 0; (at = out.find(end_mark, at)) != std::string::npos; at -= std::min(at, end_mark.size() - 1))
+        out.erase(at, end_mark.size());
+    return out;
+}
+
+void send_paste(std::string_view utf8) {
+    ensure();
+    to_bottom();
+    std::string text = paste_text(utf8);
+    vterm_keyboard_start_paste(vt);
+    to_sink(text.data(), text.size(), nullptr);
+    vterm_keyboard_end_paste(vt);
 }
 
 std::string row_text(int row) {

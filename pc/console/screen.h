@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pc::console::screen {
 constexpr int rows = 25, cols = 80;
@@ -20,6 +21,12 @@ inline void feed(const std::string& s) { feed(s.data(), s.size()); }
 // PC's own lines (the hold's) put it back as it was.
 bool plain();
 void set_plain(bool plain);
+// The view: moved back by `lines` (forward when negative) through what scrolled off
+// the top, at most as far as the scrollback reaches; false when it did not move.
+// Output and keys bring it back to the bottom, as does to_bottom.
+bool scroll_view(int lines);
+void to_bottom();
+int view_lines();
 // Draws the changed cells into display memory while the board shows a 16-colour mode:
 // at most once a display frame, or at once when `now`.
 void draw(bool now);
@@ -31,6 +38,13 @@ void set_sink(Sink sink);
 // A key of the PC (a DOS key code) or UTF-8 text, sent as this terminal type sends it.
 void send_key(uint16_t dos_code);
 void send_text(const char* utf8);
+// Pasted text, as a paste sends it: between the bracketed-paste marks when the
+// program has asked for them (DECSET 2004).
+void send_paste(std::string_view utf8);
+// What of pasted text is sent: line ends as Enter sends them (CR), and never the
+// bracketed paste's end mark, so that a paste cannot end the paste early and have
+// the rest taken as typed.
+std::string paste_text(std::string_view utf8);
 
 // What row `row` shows, trailing blanks dropped; the cursor's cell.
 std::string row_text(int row);

@@ -37,6 +37,11 @@ using std::chrono::milliseconds;
 // An event-script line goes to a program that waits for terminal input once its
 // output has settled for this long; to one that does not tell, after this long quiet.
 constexpr milliseconds settle{30}, quiet{500};
+// A line that has waited this long, with output coming through the last half of it,
+// goes anyway: a program that never stops writing (`yes`) must still get its Ctrl+C.
+// (Output that only began late, as a run held up by the host's load reads it, is no
+// stream that keeps the line back.)
+constexpr milliseconds overdue{1000};
 // After a key, the next line waits this long at most for the terminal's echo of it, the
 // sign that the terminal has taken it in (and woken a program reading it).
 constexpr milliseconds echo_wait{200};
@@ -56,18 +61,45 @@ struct Run {
     int status = 0;
     bool cr_pending = false;  // a CR copied headless waits to see whether LF follows
     Clock::time_point last_output, last_applied;
+    Clock::time_point output_since;  // the first output after the last line applied
 } run_now;
 
 bool hold_active = false, hold_over = false;
 
-void write_master(const char* s, size_t n) {
-    while (n > 0 && run_now.master >= 0) {
-        ssize_t w = ::write(run_now.master, s, n);
+// Pasted text that the terminal's input queue had no room for yet, sent as the program
+// reads; keys typed meanwhile wait behind it.
+std::string unsent;
+constexpr size_t unsent_limit = 1 << 20;
+
+// Writes what the program's terminal takes now; how much that was.
+size_t write_some(const char* s, size_t n) {
+    size_t done = 0;
+    while (done < n && run_now.master >= 0) {
+        ssize_t w = ::write(run_now.master, s + done, n - done);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;  // a full input queue loses the key, as a keyboard buffer does
-        s += w;
-        n -= size_t(w);
+        if (w <= 0) break;
+        done += size_t(w);
     }
+    return done;
+}
+
+void keep_unsent(const char* s, size_t n) {
+    unsent.append(s, std::min(n, unsent_limit - std::min(unsent_limit, unsent.size())));
+}
+
+void write_master(const char* s, size_t n) {
+    if (!unsent.empty()) return keep_unsent(s, n);
+    write_some(s, n);  // a full input queue loses the key, as a keyboard buffer does
+}
+
+void write_pasted(const char* s, size_t n) {
+    size_t done = unsent.empty() ? write_some(s, n) : 0;
+    keep_unsent(s + done, n - done);
+}
+
+void send_unsent() {
+    if (unsent.empty()) return;
+    unsent.erase(0, write_some(unsent.data(), unsent.size()));
 }
 
 // Headless, what programs write reaches the PC's standard output as they wrote it:
@@ -128,6 +160,7 @@ bool drain() {
         copy_out(buf.get(), have);
         run_now.wrote = true;
         run_now.last_output = Clock::now();
+        if (run_now.output_since < run_now.last_applied) run_now.output_since = run_now.last_output;
     }
     return open;
 }
@@ -191,24 +224,43 @@ bool exiting = false;  // the program itself is ending: exit may not be called a
     std::exit(3);
 }
 
-// The next event-script line for the program, when it waits for terminal input.
-void step_script() {
+// Whether the next event-script line is due: the program waits for terminal input and
+// its output has settled, or it has been quiet long; or the line has waited long and
+// output still comes.
+bool line_due() {
     Clock::time_point now = Clock::now();
-    if (now - run_now.last_applied < settle || now - run_now.last_output < settle) return;
+    if (now - run_now.last_applied < settle) return false;
+    if (now - run_now.last_output < settle)
+        return now - run_now.last_applied >= overdue && run_now.output_since >= run_now.last_applied &&
+               now - run_now.output_since >= overdue / 2;
     if (run_now.key_sent && run_now.last_output < run_now.last_applied && now - run_now.last_applied < echo_wait)
-        return;
+        return false;
+    Clock::time_point seen = run_now.last_output;
     Activity a = session_activity(run_now.pid, run_now.slave);
     bool go = a == Activity::reading ||
               (a != Activity::busy && now - run_now.last_output >= quiet && now - run_now.last_applied >= quiet);
-    if (!go) return;
+    if (!go) return false;
+    // Reading the process table takes a while: output written meanwhile, just before
+    // the program blocked to read, means it has not settled after all.
+    drain();
+    return run_now.last_output == seen;
+}
+
+// The next event-script line for the program, when it is due.
+void step_script() {
+    if (!line_due()) return;
     uint16_t code = 0;
+    std::string text;
     run_now.key_sent = false;
-    switch (input::player::terminal_step(code)) {
+    switch (input::player::terminal_step(code, text)) {
     case input::player::Step::none: script_ran_out();
     case input::player::Step::key:
         screen::send_key(code);
         run_now.key_sent = true;
         break;
+    case input::player::Step::scroll_back: scroll(1); break;
+    case input::player::Step::scroll_forward: scroll(-1); break;
+    case input::player::Step::paste: paste(text.c_str()); break;
     default: break;
     }
     run_now.last_applied = Clock::now();
@@ -228,12 +280,16 @@ void hold() {
     while (!hold_over) {
         if (input::player::active()) {
             uint16_t code = 0;
-            switch (input::player::terminal_step(code)) {
+            std::string text;
+            switch (input::player::terminal_step(code, text)) {
             case input::player::Step::none:
                 hold_active = false;
                 script_ran_out();
             case input::player::Step::key:
-            case input::player::Step::press: hold_over = true; break;
+            case input::player::Step::press:
+            case input::player::Step::paste: hold_over = true; break;
+            case input::player::Step::scroll_back: scroll(1); break;
+            case input::player::Step::scroll_forward: scroll(-1); break;
             default: break;
             }
         } else if (settings().display == Display::window) {
@@ -311,6 +367,7 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
     run_now.slave = t.slave;
     run_now.active = true;
     run_now.last_output = run_now.last_applied = Clock::now();
+    unsent.clear();
     fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK);
     screen::set_sink(write_master);
     bool hung = false;
@@ -322,8 +379,10 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
     while (!run_now.ended) {
         // A program that has long been quiet is looked at less often: it waits for a key.
         bool quiet_long = Clock::now() - run_now.last_output > std::chrono::seconds(1);
-        pollfd p[2] = {{writers ? t.master : -1, POLLIN, 0}, {ended_fd, POLLIN, 0}};
+        short want = short(POLLIN | (unsent.empty() ? 0 : POLLOUT));
+        pollfd p[2] = {{writers ? t.master : -1, want, 0}, {ended_fd, POLLIN, 0}};
         ::poll(p, 2, quiet_long ? 20 : 5);
+        send_unsent();
         if (!drain()) writers = false;
         screen::draw(false);
         frontend_pump(0);
@@ -345,6 +404,7 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
         end_group();
     }
     flush_copy();
+    unsent.clear();
     screen::set_sink(nullptr);
     ::close(t.master);
     t.master = -1;
@@ -373,6 +433,8 @@ void say(const std::string& line) {
 void hold_at_exit() {
     if (!hold_due(true, true)) return;
     exiting = true;
+    // The program is ending: the key closes it, and nothing is returned to.
+    hold_line = "Press a key to close.";
     hold();
 }
 
@@ -402,6 +464,21 @@ bool text(const char* utf8) {
 
 bool click() {
     return ends_hold();
+}
+
+bool scroll(int pages) {
+    if (!run_now.active && !hold_active) return false;
+    screen::scroll_view(pages * (screen::rows / 2));
+    screen::draw(true);
+    return true;
+}
+
+bool paste(const char* utf8) {
+    if (!run_now.active) return false;
+    screen::set_sink(write_pasted);
+    screen::send_paste(utf8 ? utf8 : "");
+    screen::set_sink(write_master);
+    return true;
 }
 
 void hang_up() {

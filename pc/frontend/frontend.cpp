@@ -2,6 +2,9 @@
 // headless (no window at all; the picture is seen only through snapshots).
 #include "pc/frontend/frontend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -12,13 +15,36 @@
 namespace pc {
 namespace {
 const frontend::Frontend* active = nullptr;
+
+// The window, or null with the reason in `why`. The window system's libraries say on
+// standard error why a display cannot be reached; they are heard only when the window
+// was asked for by name, not when the PC only tries a display it was given.
+const frontend::Frontend* open_window(std::string& why, bool quiet) {
+    int saved = -1;
+    if (quiet) {
+        std::fflush(stderr);
+        saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    const frontend::Frontend* w = frontend::load_window(why);
+    if (w && !w->start(why)) w = nullptr;
+    if (saved >= 0) {
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    return w;
+}
 }  // namespace
 
 bool start_frontend() {
     stop_frontend();
     std::string why, no_window;
+    const bool asked = settings().display_given;
     if (settings().display == Display::window) {
-        if (const frontend::Frontend* w = frontend::load_window(why); w && w->start(why)) {
+        if (const frontend::Frontend* w = open_window(why, !asked)) {
             active = w;
             return true;
         }
@@ -26,8 +52,14 @@ bool start_frontend() {
         settings().display = Display::headless;
     }
     if (!frontend::headless.start(why)) {
-        if (no_window.empty()) std::fprintf(stderr, "vokpc: %s\n", why.c_str());
-        else std::fprintf(stderr, "vokpc: no window (%s), and %s\n", no_window.c_str(), why.c_str());
+        if (!asked)
+            std::fprintf(stderr,
+                         "vokpc: no display found (DISPLAY and WAYLAND_DISPLAY unset or unusable); headless runs need "
+                         "VOKPC_SCRIPT\n");
+        else if (no_window.empty())
+            std::fprintf(stderr, "vokpc: %s\n", why.c_str());
+        else
+            std::fprintf(stderr, "vokpc: no window (%s), and %s\n", no_window.c_str(), why.c_str());
         return false;
     }
     if (!no_window.empty()) std::fprintf(stderr, "vokpc: no window (%s); running headless\n", no_window.c_str());

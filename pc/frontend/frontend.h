@@ -31,6 +31,8 @@ struct Machine {
     board::Span (*take_written)();
     void (*push_key)(uint16_t dos_code);
     bool (*push_text)(const char* utf8);  // false: not taken, to be typed as keys
+    bool (*push_scroll)(int pages);       // false: not taken, the key goes as it is
+    bool (*push_paste)(const char* utf8);  // false: not taken, the key or button goes as it is
     void (*pointer_at)(int x, int y);
     void (*set_buttons)(uint8_t bits);
     void (*closed)(int times);  // the window's close button, the how-manieth time

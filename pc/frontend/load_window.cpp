@@ -69,7 +69,8 @@ const Frontend* load_window(std::string& why) {
         }
         title = program_title();
         machine = Machine{board::picture,      memory,           dac,           board::generation, board::take_written,
-                          input::push_key,     input::push_text, input::pointer_at, input::set_buttons,
+                          input::push_key,     input::push_text, input::push_scroll, input::push_paste,
+                          input::pointer_at,   input::set_buttons,
                           input::window_closed, 0,               false,         title.c_str()};
         loaded = entry(&machine);
     }

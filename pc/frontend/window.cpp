@@ -264,6 +264,25 @@ void toggle_full_screen() {
     SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// Hands text SDL gave (and is to be freed) to the console as a paste; true when taken.
+bool paste(char* text) {
+    bool taken = m->push_paste(text ? text : "");
+    SDL_free(text);
+    return taken;
+}
+
+// The console's own keys: paging its view and pasting the clipboard; true when it took
+// the key.
+bool console_takes(SDL_Keycode sym, uint16_t mod) {
+    switch (console_key(sym, mod)) {
+    case ConsoleKey::scroll_back: return m->push_scroll(1);
+    case ConsoleKey::scroll_forward: return m->push_scroll(-1);
+    case ConsoleKey::paste: return paste(SDL_GetClipboardText());
+    case ConsoleKey::none: break;
+    }
+    return false;
+}
+
 void handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_WINDOWEVENT:
@@ -285,6 +304,10 @@ void handle(const SDL_Event& e) {
         if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
             // Alt+Enter belongs to the window: full screen on and off.
             if (!e.key.repeat) toggle_full_screen();
+            swallow_text = true;
+            break;
+        }
+        if (console_takes(sym, e.key.keysym.mod)) {
             swallow_text = true;
             break;
         }
@@ -321,6 +344,9 @@ void handle(const SDL_Event& e) {
         pointer_wx = e.button.x;
         pointer_wy = e.button.y;
         feed_pointer();
+        // The middle button pastes the primary selection to a program on the console.
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_MIDDLE && paste(SDL_GetPrimarySelectionText()))
+            break;
         if (e.type == SDL_MOUSEBUTTONDOWN) buttons |= button_bit(e.button.button);
         else buttons &= static_cast<uint8_t>(~button_bit(e.button.button));
         m->set_buttons(buttons);

@@ -97,6 +97,18 @@ uint16_t dos_key(SDL_Keycode sym, uint16_t mod) {
     return 0;
 }
 
+ConsoleKey console_key(SDL_Keycode sym, uint16_t mod) {
+    const bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+    if (!shift || alt) return ConsoleKey::none;
+    if (ctrl) return sym == SDLK_v ? ConsoleKey::paste : ConsoleKey::none;
+    switch (sym) {
+    case SDLK_PAGEUP: return ConsoleKey::scroll_back;
+    case SDLK_PAGEDOWN: return ConsoleKey::scroll_forward;
+    case SDLK_INSERT: return ConsoleKey::paste;
+    default: return ConsoleKey::none;
+    }
+}
+
 namespace {
 // Code page 437 from 0x80 on, as Unicode.
 constexpr char16_t cp437_high[128] = {

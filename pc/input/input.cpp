@@ -40,15 +40,43 @@ OpenEventFile play_opener = nullptr;
     std::exit(2);
 }
 
+// A file named by a setting is read only when it is a regular file (also through a
+// symbolic link): a FIFO with no writer would hold the start-up, a device such as
+// /dev/zero never ends, a folder reads as nothing. Anything else is not opened at all;
+// the open cannot wait, and what was opened is looked at again in case it changed.
+enum class Opened { file, unreadable, not_regular };
+
+Opened open_regular(const std::string& path, int& fd) {
+    fd = -1;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return Opened::unreadable;
+    if (!S_ISREG(st.st_mode)) return Opened::not_regular;
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Opened::unreadable;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return Opened::not_regular;
+    }
+    return Opened::file;
+}
+
 void load_script(const std::string& path) {
+    const std::string bad = "bad setting VOKPC_SCRIPT='" + path + "': ";
+    int fd;
+    switch (open_regular(path, fd)) {
+        case Opened::unreadable: refuse(bad + "the file cannot be read");
+        case Opened::not_regular: refuse(bad + "not a regular file");
+        case Opened::file: break;
+    }
     // Read without a stream: the first stream of a run sets up the C++ locales, a cost
     // paid at every start.
     std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) refuse("cannot read the event script " + path + " (VOKPC_SCRIPT)");
     char buf[8192];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    if (n < 0) refuse(bad + "the file cannot be read");
     std::vector<Happening> steps;
     std::string error;
     if (!read_script(text, steps, error)) refuse("event script " + path + ", " + error);
@@ -67,12 +95,12 @@ std::string dos_path_of(const char* variable, const std::string& host) {
 
 // A play file is whole 8-byte records, each with a button state of bits 0 to 2 and a
 // key code that is an ordinary key (below 0x100) or 0xFF00 plus a scan code. Anything
-// else, a FIFO or a device included, is no event file; nothing here waits to open.
+// else, a FIFO or a device included, is no event file.
 bool is_event_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
+    int fd;
+    if (open_regular(path, fd) != Opened::file) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size % 8 == 0;
+    bool ok = fstat(fd, &st) == 0 && st.st_size % 8 == 0;
     unsigned char rec[8 * 512];
     for (ssize_t n; ok && (n = ::read(fd, rec, sizeof rec)) != 0;) {
         if (n < 0 || n % 8 != 0) {
@@ -143,13 +171,27 @@ void push_key(uint16_t dos_code) {
     feed_key(dos_code);
 }
 bool push_text(const char* utf8) { return !player::active() && console::text(utf8); }
+bool push_scroll(int pages) {
+    quiet_calls = 0;
+    return !player::active() && console::scroll(pages);
+}
+bool push_paste(const char* utf8) {
+    quiet_calls = 0;
+    return !player::active() && console::paste(utf8);
+}
+
+namespace {
+uint64_t leave_key = 0;  // the count of keys fed once the close's Alt+Q was, 0 for none
+}  // namespace
 
 void window_closed(int times) {
     console::hang_up();
     if (times >= 2) std::_Exit(0);
     console::click();
-    if (!player::active()) feed_key(extended(letter_scan_code('Q')));
+    if (!player::active() && feed_key(extended(letter_scan_code('Q')))) leave_key = keys_fed();
 }
+
+bool leaving() { return leave_key != 0 && keys_taken() < leave_key; }
 void add_motion(int mickeys_x, int mickeys_y) {
     quiet_calls = 0;
     if (!player::active() && mouse_driver()) feed_motion(mickeys_x, mickeys_y);
@@ -191,6 +233,7 @@ void install_input() {
     input::reset_mouse(s.mouse);
     input::player::stop();
     input::quiet_calls = 0;
+    input::leave_key = 0;
     if (!s.script.empty()) input::load_script(s.script);
     input::open_event_files(s);
 }

@@ -7,6 +7,7 @@
 
 #include "pc/console/screen.h"
 #include "pc/devices.h"
+#include "pc/input/keys.h"
 
 namespace pc::input::player {
 namespace {
@@ -91,6 +92,14 @@ bool apply(const Happening& h) {
     case Happening::snap:
         take_snap(h);
         return false;
+    case Happening::scroll:
+        // The shell has no scrollback: the keys are PgUp and PgDn, as the window gives them.
+        if (!feed_key(extended(h.a > 0 ? 0x49 : 0x51))) return false;
+        key_mark = keys_fed();
+        pending = Pending::key;
+        return true;
+    case Happening::paste:
+        return false;  // as in the window, a paste reaches only a program on the console
     }
     return false;
 }
@@ -118,7 +127,7 @@ void report_run_out() {
     std::fflush(stderr);
 }
 
-Step terminal_step(uint16_t& code) {
+Step terminal_step(uint16_t& code, std::string& text) {
     if (next_step >= steps.size()) return Step::none;
     const Happening& h = steps[next_step++];
     pending = Pending::none;
@@ -133,6 +142,8 @@ Step terminal_step(uint16_t& code) {
         pending = Pending::none;
         return Step::other;
     case Happening::snap: take_snap(h); return Step::other;
+    case Happening::scroll: return h.a > 0 ? Step::scroll_back : Step::scroll_forward;
+    case Happening::paste: text = h.file; return Step::paste;
     }
     return Step::other;
 }

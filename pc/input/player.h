@@ -45,9 +45,10 @@ void after(Call c, bool news);
 // the program waits for terminal input: a key is handed back in `code` for the
 // terminal; motion goes to the mouse as usual; a button going down is handed back
 // (it ends a hold) and, like a button going up, reaches no device; a snapshot is
-// taken. `none` when the script has run out.
-enum class Step { none, key, press, other };
-Step terminal_step(uint16_t& code);
+// taken; Shift+PgUp and Shift+PgDn are handed back as paging the view back or
+// forward, and a paste with its text in `text`. `none` when the script has run out.
+enum class Step { none, key, press, scroll_back, scroll_forward, paste, other };
+Step terminal_step(uint16_t& code, std::string& text);
 // The message of a script that has run out while the program waits for input.
 void report_run_out();
 

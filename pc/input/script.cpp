@@ -63,6 +63,10 @@ bool read_line(std::string_view line, int n, std::vector<Happening>& out, std::s
     };
     if (same_letters(kw, "key")) {
         if (!args(1)) return false;
+        if (same_letters(w[1], "Shift+PgUp") || same_letters(w[1], "Shift+PgDn")) {
+            out.push_back({Happening::scroll, n, same_letters(w[1], "Shift+PgUp") ? 1 : -1});
+            return true;
+        }
         uint16_t code = key_code(w[1]);
         if (!code) {
             why = "no key is named '" + std::string(w[1]) + "'";
@@ -88,6 +92,19 @@ bool read_line(std::string_view line, int n, std::vector<Happening>& out, std::s
             }
         }
         for (char c : text) out.push_back({Happening::key, n, static_cast<unsigned char>(c)});
+        return true;
+    }
+    if (same_letters(kw, "paste")) {
+        size_t at = line.find_first_not_of(" \t");
+        std::string_view text = line.substr(at + kw.size());
+        if (!text.empty()) text.remove_prefix(1);
+        if (text.empty() || text.find('\0') != std::string_view::npos) {
+            why = "paste takes a text";
+            return false;
+        }
+        Happening h{Happening::paste, n};
+        h.file = std::string(text);
+        out.push_back(std::move(h));
         return true;
     }
     if (same_letters(kw, "move") || same_letters(kw, "moveto") || same_letters(kw, "click")) {

@@ -20,6 +20,10 @@ int chdir(const char* path);                 // the drive's current directory; 0
 char* getcwd(char* buffer, int size);        // "C:\HOME\ANN", root "C:\"; null if it does not fit
 void _dos_setdrive(unsigned drive, unsigned* drives);  // 1 is A:; an unknown drive is ignored
 int access(const char* path, int mode);      // 0 when the file exists
+// The host's name for a DOS path, for a message that sends a person to the host's own
+// tools (not DOS: the virtual PC's own service). Null when the path lies on no mapped
+// drive or its host name does not fit `size` bytes.
+char* host_name(const char* path, char* buffer, int size);
 int remove(const char* path);
 
 // The unique-name service: `path` ends in "XXXXXX" (a DOS path, folder optional); the

@@ -38,10 +38,72 @@ INSTANTIATE_TEST_SUITE_P(Table, Settings,
                                            Env{"VOKPC_MEMORY", "12k", false}, Env{"VOKPC_SCALE", "0", false},
                                            Env{"VOKPC_DRIVE_E", "relative/dir", false},
                                            Env{"VOKPC_DRIVE_E", "/tmp/", true}, Env{"VOKPC_HOLD", "always", true},
-                                           Env{"VOKPC_HOLD", "Output", false}),
+                                           Env{"VOKPC_HOLD", "Output", false},
+                                           // Blanks around a word, flag or number are no part of it.
+                                           Env{"VOKPC_MOUSE", " 1 ", true}, Env{"VOKPC_MONO", "0\t", true},
+                                           Env{"VOKPC_MEMORY", " 4096 ", true}, Env{"VOKPC_SCALE", "\t2", true},
+                                           Env{"VOKPC_BOARD", " none", true}, Env{"VOKPC_HOLD", "never ", true},
+                                           Env{"VOKPC_DISPLAY", " headless ", true},
+                                           // A sign is junk like any other.
+                                           Env{"VOKPC_MEMORY", "+4096", false}, Env{"VOKPC_SCALE", "+2", false},
+                                           Env{"VOKPC_MEMORY", "-0", false}, Env{"VOKPC_MOUSE", "+1", false},
+                                           Env{"VOKPC_MEMORY", "4 096", false},
+                                           // Empty is refused, except for a drive: there it unmaps it.
+                                           Env{"VOKPC_MOUSE", "", false}, Env{"VOKPC_MEMORY", "", false},
+                                           Env{"VOKPC_SCALE", " ", false}, Env{"VOKPC_BOARD", "", false},
+                                           Env{"VOKPC_DISPLAY", "", false}, Env{"VOKPC_HOLD", "", false},
+                                           Env{"VOKPC_SCRIPT", "", false}, Env{"VOKPC_RECORD", "", false},
+                                           Env{"VOKPC_PLAY", "", false}, Env{"VOKPC_MEMORY_REPORT", "", false},
+                                           Env{"VOKPC_DRIVE_E", "", true},
+                                           // A drive must lead to a folder that is there.
+                                           Env{"VOKPC_DRIVE_E", "/no/such/folder", false},
+                                           Env{"VOKPC_DRIVE_E", "/etc/passwd", false}),
                          [](const auto& info) {
                              return std::string(info.param.name + 6) + "_" + std::to_string(info.index);
                          });
+
+// An empty value gets the same message as a bad one; a value with blanks around it
+// is read as the value.
+TEST(SettingsValues, EmptyIsRefusedAsJunkIsAndBlanksAroundAreDropped) {
+    for (const char* name : {"VOKPC_MOUSE", "VOKPC_MEMORY", "VOKPC_SCALE", "VOKPC_BOARD", "VOKPC_DISPLAY", "VOKPC_HOLD"}) {
+        SCOPED_TRACE(name);
+        auto refusal = [&](const char* value) {
+            setenv(name, value, 1);
+            pc::Settings s;
+            std::string error;
+            EXPECT_FALSE(pc::read_settings(s, error)) << value;
+            unsetenv(name);
+            return error.substr(error.find("': ") + 1);
+        };
+        EXPECT_EQ(refusal(""), refusal("junk"));
+    }
+    setenv("VOKPC_MEMORY", " 4096\t", 1);
+    setenv("VOKPC_BOARD", " et3000 ", 1);
+    setenv("VOKPC_MOUSE", " 0", 1);
+    pc::Settings s;
+    std::string error;
+    EXPECT_TRUE(pc::read_settings(s, error)) << error;
+    EXPECT_EQ(s.memory, 4096u);
+    EXPECT_EQ(s.board, pc::BoardKind::et3000);
+    EXPECT_FALSE(s.mouse);
+    for (const char* name : {"VOKPC_MEMORY", "VOKPC_BOARD", "VOKPC_MOUSE"}) unsetenv(name);
+
+    setenv("VOKPC_DRIVE_E", "", 1);
+    setenv("VOKPC_DRIVE_C", "", 1);
+    EXPECT_TRUE(pc::read_settings(s, error)) << error;
+    EXPECT_EQ(s.drives[2], "") << "an empty drive setting: no such drive";
+    unsetenv("VOKPC_DRIVE_E");
+    unsetenv("VOKPC_DRIVE_C");
+}
+
+TEST(SettingsValues, ADriveThatIsNoFolderIsRefusedWithItsName) {
+    setenv("VOKPC_DRIVE_D", "/no/such/folder", 1);
+    pc::Settings s;
+    std::string error;
+    EXPECT_FALSE(pc::read_settings(s, error));
+    EXPECT_EQ(error, "VOKPC_DRIVE_D='/no/such/folder': not an existing folder");
+    unsetenv("VOKPC_DRIVE_D");
+}
 
 TEST(SettingsDefaults, DriveCIsTheHostRoot) {
     pc::Settings s;

@@ -28,7 +28,35 @@ const char* EdgePassed(const Check& c, int16_t X, int16_t Y, int16_t W, int16_t 
     return nullptr;
 }
 
+bool FitsScreen(int16_t cell, int16_t cells, int16_t screen) {
+    // The saved area starts 6 pixels left of (above) the inside, at a whole cell.
+    const int32_t first = (6 + cell - 1) / cell;
+    return static_cast<int32_t>(cell) * first - 6 + static_cast<int32_t>(cell) * cells + 15 <= screen;
+}
+
 namespace {
+constexpr int16_t DIALOG_WIDTH = 77;  // the input dialog's columns, whatever the font
+constexpr int16_t STATUS_ROWS = 6;    // the board status window's least rows
+
+// Why the screen cannot use a font of cw x ch cells for the shell's windows of fixed
+// size, or "".
+std::string CellProblem(int16_t cw, int16_t ch) {
+    auto widest = [](int16_t cells, int16_t screen) {
+        int16_t n = 1;
+        while (FitsScreen(static_cast<int16_t>(n + 1), cells, screen)) ++n;
+        return n;
+    };
+    std::string why;
+    if (!FitsScreen(cw, DIALOG_WIDTH, SCREEN_WIDTH))
+        why = "the input dialog's " + std::to_string(DIALOG_WIDTH) + " columns need cells at most " +
+              std::to_string(widest(DIALOG_WIDTH, SCREEN_WIDTH)) + " pixels wide";
+    if (!FitsScreen(ch, STATUS_ROWS, SCREEN_HEIGHT))
+        why += (why.empty() ? "" : ", and ") + std::string("the board status window's ") +
+               std::to_string(STATUS_ROWS) + " rows need cells at most " +
+               std::to_string(widest(STATUS_ROWS, SCREEN_HEIGHT)) + " pixels high";
+    return why;
+}
+
 const KeyValue* Value(const Check& c, const char* key) {
     auto it = c.keys.find(key);
     return it == c.keys.end() || it->second.piece < 0 ? nullptr : &it->second;
@@ -60,23 +88,33 @@ void CheckFont(Check& c) {
     const KeyValue* v = Value(c, "font_file");
     if (!v || v->text.empty()) return;
     std::string host;
-    std::string problem = ResolveName(v->text.c_str(), host) ? FileProblem(host) : "cannot be named";
+    std::string problem = NameProblem(c, v->text, host);
     if (!problem.empty()) {
         AtValue(c, *v, Severity::error,
-                "font file " + Quote(v->text) + " " + problem + "; the shell stops at start without a message");
+                "font file " + Quote(v->text) + " " + problem + "; the shell stops at start");
         return;
     }
     if (!LoadFontFile(v->text.c_str())) {
         Source* s = LoadSource(c, host);
         AtValue(c, *v, Severity::error,
                 "font file " + Quote(v->text) + " is not a font the shell loads: " + FontReason(s ? s->bytes : "") +
-                    "; the shell stops at start without a message");
+                    "; the shell stops at start");
+        return;
+    }
+    scr_dx = SCREEN_WIDTH;
+    scr_dy = SCREEN_HEIGHT;
+    // Every place on the screen is then wrong for this font, so none is measured with it.
+    std::string why = CellProblem(char_width, char_height);
+    if (!why.empty()) {
+        AtValue(c, *v, Severity::error,
+                "font file " + Quote(v->text) + " has cells of " + std::to_string(char_width) + "x" +
+                    std::to_string(char_height) + " pixels, which the " + std::to_string(SCREEN_WIDTH) + "x" +
+                    std::to_string(SCREEN_HEIGHT) + " screen cannot use: " + why +
+                    "; positions and help texts are not checked until the font fits");
         return;
     }
     c.cw = char_width;
     c.ch = char_height;
-    scr_dx = SCREEN_WIDTH;
-    scr_dy = SCREEN_HEIGHT;
 }
 
 // What the shell's picture reader told of the picture it was given.
@@ -168,7 +206,7 @@ void CheckPicture(Check& c) {
     const KeyValue* v = Value(c, "gif_image");
     if (!v || v->text.empty()) return;
     std::string host;
-    std::string problem = ResolveName(v->text.c_str(), host) ? FileProblem(host) : "cannot be named";
+    std::string problem = NameProblem(c, v->text, host);
     std::string refused = problem;
     PictureSeen seen;
     unsigned bad_codes = 0;
@@ -206,6 +244,34 @@ void CheckProgram(Check& c, const char* key, const char* what) {
                                                               : "the board's video mode is never set"));
 }
 
+// The headline or the key description: one row of text from its position, drawn cell
+// by cell; a cell that starts off the screen is not drawn.
+void CheckHeaderText(Check& c, const char* pos_key, const char* text_key, const char* what) {
+    const KeyValue* p = Value(c, pos_key);
+    const KeyValue* t = Value(c, text_key);
+    if (!p || !t || t->text.empty()) return;
+    const int32_t columns = SCREEN_WIDTH / c.cw, rows = SCREEN_HEIGHT / c.ch;
+    const int32_t x = static_cast<int32_t>(c.cw) * p->x, y = static_cast<int32_t>(c.ch) * p->y;
+    const auto len = static_cast<int32_t>(t->text.size());
+    std::string where = std::string(what) + " at " + pos_key + " (" + std::to_string(p->x) + ", " +
+                        std::to_string(p->y) + ")";
+    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT || x > INT16_MAX || y > INT16_MAX) {
+        AtValue(c, *p, Severity::error,
+                where + " starts off the screen, which has " + std::to_string(columns) + " columns and " +
+                    std::to_string(rows) + " rows with the font's " + std::to_string(c.cw) + "x" +
+                    std::to_string(c.ch) + " cells; the shell shows none of " + text_key);
+    } else if (y + c.ch > SCREEN_HEIGHT) {
+        AtValue(c, *p, Severity::warning,
+                where + " runs past the screen's bottom edge, row " + std::to_string(rows - 1) +
+                    " being the last whole one; its lower part is not seen");
+    } else if (p->x + len > columns) {
+        AtValue(c, *p, Severity::warning,
+                where + ", " + std::to_string(len) + " characters, runs past the screen's right edge at column " +
+                    std::to_string(columns) + "; the last " + std::to_string(p->x + len - columns) +
+                    " are not shown whole");
+    }
+}
+
 void CheckWindow(Check& c, const char* key, const char* what, int16_t dy, int16_t width, int16_t height,
                  const char* loses) {
     const KeyValue* v = Value(c, key);
@@ -229,7 +295,9 @@ void CheckFiles(Check& c) {
     // The status window is at least 6 rows high.
     CheckWindow(c, "board_status_pos", "the board status window", 0, wide, 6, "never shows it");
     // The dialog's box starts one row above query_pos.
-    CheckWindow(c, "query_pos", "the input dialog", -1, 77, 2, "never asks, and every INPUT is lost");
+    CheckWindow(c, "query_pos", "the input dialog", -1, DIALOG_WIDTH, 2, "never asks, and every INPUT is lost");
+    CheckHeaderText(c, "headline_pos", "headline_text", "the headline");
+    CheckHeaderText(c, "key_desc_pos", "key_desc_text", "the key description");
 }
 
 }  // namespace vokcheck

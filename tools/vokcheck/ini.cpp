@@ -132,7 +132,13 @@ void CheckIni(Check& c) {
     std::vector<std::string> names;
     for (const Key& k : keys) names.push_back(k.name);
     std::vector<int> first(keys.size(), -1);
-    CheckText(c, *c.ini);
+    CheckText(c, *c.ini, [&keys](const std::string& line) -> std::string {
+        for (const Key& k : keys)
+            if (line.compare(0, k.name.size(), k.name) == 0)
+                return "the shell stops at start, since what is left of the line is not the value of '" + k.name +
+                       "' that was written";
+        return CutShown(line);
+    });
 
     for (size_t i = 0; i < c.ini->pieces.size(); ++i) {
         const int piece = static_cast<int>(i);
@@ -151,6 +157,7 @@ void CheckIni(Check& c) {
                 continue;
             }
             first[k] = piece;
+            if (c.ini->Cut(piece)) continue;  // reported as such: the shell stops at it
             KeyValue& v = c.keys[keys[k].name];
             v.piece = piece;
             CheckValue(c, piece, line, keys[k], v);
@@ -183,7 +190,7 @@ void CheckIni(Check& c) {
     for (size_t k = 0; k < keys.size(); ++k)
         if (first[k] < 0)
             AddAt(c, c.ini->rel, c.ini->order, 1, 1, Severity::error,
-                  "key '" + keys[k].name + "' is missing; the shell stops at start with \"ERROR: '" + keys[k].name +
+                  "key '" + keys[k].name + "' is missing; the shell stops at start with \"VOK.INI: ERROR: '" + keys[k].name +
                       "' is uninitialized!\"");
 }
 

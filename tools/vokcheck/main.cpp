@@ -1,4 +1,4 @@
-// vokcheck [--format=text|json] [--tree] [FOLDER]: checks the shell's configuration in
+// vokcheck [--format=text|json] [--all] [--tree] [FOLDER]: checks the shell's configuration in
 // FOLDER (the current folder by default) and reports every mistake with its place.
 // Exit status 0 without errors, 1 with errors, 2 when FOLDER or its VOK.INI cannot be
 // read or on a usage error. It never writes a file and never starts a program.
@@ -11,15 +11,16 @@
 namespace {
 int Usage() {
     std::fprintf(stderr,
-                 "usage: vokcheck [--format=text|json] [--tree] [FOLDER]\n"
+                 "usage: vokcheck [--format=text|json] [--all] [--tree] [FOLDER]\n"
                  "  Checks VOK.INI in FOLDER (default: the current folder) and every file it names.\n"
+                 "  --all   lists every finding; without it, repeats of one kind in one file are one line\n"
                  "  --tree  lists the menu entries the shell shows instead of the findings\n");
     return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool json = false, tree = false;
+    bool json = false, tree = false, all = false;
     const char* folder = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
             json = true;
         } else if (a == "--format=text") {
             json = false;
+        } else if (a == "--all") {
+            all = true;
         } else if (a == "--tree") {
             tree = true;
         } else if (a == "--help" || a == "-h") {
@@ -46,9 +49,9 @@ int main(int argc, char** argv) {
     if (tree) {
         out = check.tree;
     } else if (json) {
-        vokcheck::PrintJson(check, out);
+        vokcheck::PrintJson(check, out, all);
     } else {
-        vokcheck::PrintText(check, out);
+        vokcheck::PrintText(check, out, all);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return vokcheck::CountOf(check, vokcheck::Severity::error) ? 1 : 0;

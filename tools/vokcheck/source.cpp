@@ -20,6 +20,28 @@ bool ResolveName(const char* name, std::string& host) {
     return pc::dosfs::to_host(dos.c_str(), host);
 }
 
+size_t ShellPathLength(const Check& c, const std::string& name) { return c.dos_folder.size() + 1 + name.size(); }
+
+namespace {
+const char PATH_TOO_LONG[] = "cannot be opened: with the folder's path it makes a path of ";
+}
+
+std::string PathGroup(const std::string& problem) {
+    return problem.rfind(PATH_TOO_LONG, 0) == 0
+               ? "files that cannot be opened: with the folder's path each makes a path of more than the " +
+                     std::to_string(PC_PATH_LIMIT) + " characters the PC's paths hold"
+               : "";
+}
+
+std::string NameProblem(const Check& c, const std::string& name, std::string& host) {
+    if (!c.dos_folder.empty() && ShellPathLength(c, name) > PC_PATH_LIMIT)
+        return PATH_TOO_LONG +
+               std::to_string(ShellPathLength(c, name)) + " characters, more than the " +
+               std::to_string(PC_PATH_LIMIT) + " the PC's paths hold";
+    if (!ResolveName(name.c_str(), host)) return "cannot be named";
+    return FileProblem(host);
+}
+
 std::string FileProblem(const std::string& host) {
     struct stat st;
     if (stat(host.c_str(), &st) != 0) return "does not exist";
@@ -50,30 +72,39 @@ Source* LoadSource(Check& c, const std::string& host, std::string* why) {
         std::ifstream f(host, std::ios::binary);
         s->bytes.assign(std::istreambuf_iterator<char>(f), {});
     }
-    // Lines as the text stream (a CR right before a LF dropped) hands them to fgets in
-    // the shell's 512-byte buffer: up to a LF, or 511 characters.
+    // Lines as the text stream (a CR right before a LF dropped) hands them to the
+    // shell's reader in its 512-byte buffer: up to a LF, or READER_LIMIT characters,
+    // the rest of a longer line skipped.
     const std::string& b = s->bytes;
     int line = 1, col = 1;
     std::string piece;
+    size_t size = 0;  // of the line so far, with what the reader skips
     for (size_t i = 0; i < b.size(); ++i) {
         if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') {
             ++col;
             continue;
         }
-        if (piece.empty()) {
+        if (size == 0) {
             s->piece_line.push_back(line);
             s->piece_col.push_back(col);
         }
-        piece += b[i];
+        if (piece.size() < READER_LIMIT) piece += b[i];
+        ++size;
         if (b[i] == '\n') {
             ++line;
             col = 1;
+            s->pieces.push_back(std::move(piece));
+            s->line_size.push_back(size);
+            piece.clear();
+            size = 0;
         } else {
             ++col;
         }
-        if (b[i] == '\n' || piece.size() == 511) s->pieces.push_back(std::move(piece)), piece.clear();
     }
-    if (!piece.empty()) s->pieces.push_back(std::move(piece));
+    if (size) {
+        s->pieces.push_back(std::move(piece));
+        s->line_size.push_back(size);
+    }
     s->end_line = line;
     s->end_col = col;
     Source* raw = s.get();
@@ -81,16 +112,16 @@ Source* LoadSource(Check& c, const std::string& host, std::string* why) {
     return raw;
 }
 
-void AddAt(Check& c, const std::string& rel, int order, int line, int column, Severity sev, std::string message) {
-    Finding f{rel, line, column, sev, std::move(message), order};
-    for (const Finding& g : c.findings)
-        if (g.file == f.file && g.line == f.line && g.column == f.column && g.severity == f.severity &&
-            g.message == f.message)
-            return;  // a file read twice (two menus naming it) says each thing once
-    c.findings.push_back(std::move(f));
+void AddAt(Check& c, const std::string& rel, int order, int line, int column, Severity sev, std::string message,
+           std::string group) {
+    // A file read twice (two menus naming it) says each thing once.
+    std::string key = rel + ':' + std::to_string(line) + ':' + std::to_string(column) + ':' +
+                      std::to_string(static_cast<int>(sev)) + ':' + message;
+    if (!c.said.insert(std::move(key)).second) return;
+    c.findings.push_back({rel, line, column, sev, std::move(message), order, std::move(group)});
 }
 
-void Add(Check& c, const Source& s, int piece, size_t offset, Severity sev, std::string message) {
+void Add(Check& c, const Source& s, int piece, size_t offset, Severity sev, std::string message, std::string group) {
     int line = 1, col = 1;
     if (piece >= 0 && static_cast<size_t>(piece) < s.pieces.size()) {
         const std::string& text = s.pieces[static_cast<size_t>(piece)];
@@ -101,7 +132,7 @@ void Add(Check& c, const Source& s, int piece, size_t offset, Severity sev, std:
         line = s.end_line;
         col = s.end_col;
     }
-    AddAt(c, s.rel, s.order, line, col, sev, std::move(message));
+    AddAt(c, s.rel, s.order, line, col, sev, std::move(message), std::move(group));
 }
 
 namespace {
@@ -168,6 +199,15 @@ std::string Shown(const std::string& text) {
     return out;
 }
 
+std::string Thousands(long long n) {
+    std::string digits = std::to_string(n < 0 ? -n : n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}
+
 // Built piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + text optimised.
 std::string Quote(const std::string& text) {
     std::string out(1, '\'');
@@ -176,7 +216,24 @@ std::string Quote(const std::string& text) {
     return out;
 }
 
-void CheckText(Check& c, const Source& s) {
+const char* UnclosedQuote(const char* line) {
+    const char* open = nullptr;
+    for (const char* p = line; *p && *p != '\n'; ++p)
+        if (*p == '"') open = open ? nullptr : p;
+    return open;
+}
+
+std::string CutShown(const std::string&) { return "the shell skips the rest of the line from here"; }
+
+void CheckText(Check& c, const Source& s, const std::function<std::string(const std::string&)>& cut) {
+    for (size_t i = 0; i < s.pieces.size(); ++i) {
+        if (!s.Cut(static_cast<int>(i))) continue;
+        Add(c, s, static_cast<int>(i), READER_LIMIT, Severity::error,
+            "line of " + std::to_string(s.Length(static_cast<int>(i))) + " characters is longer than the " +
+                std::to_string(READER_LIMIT) + " the shell's reader takes; " + cut(s.pieces[i]),
+            "lines longer than the " + std::to_string(READER_LIMIT) +
+                " characters the shell's reader takes; the shell skips the rest of each");
+    }
     const std::string& b = s.bytes;
     bool lone_cr = false;
     size_t line_start = 0;
@@ -204,11 +261,14 @@ void CheckText(Check& c, const Source& s) {
         if (!bad && first_multi != std::string::npos)
             AddAt(c, s.rel, s.order, line, static_cast<int>(first_multi) + 1, Severity::warning,
                   "text in UTF-8, which the shell shows as code page 437: \"" + Trimmed(text) + "\" shows as \"" +
-                      Trimmed(Shown(text)) + "\"; convert the file with iconv -f UTF-8 -t CP437//TRANSLIT");
+                      Trimmed(Shown(text)) + "\"; convert the file with iconv -f UTF-8 -t CP437//TRANSLIT",
+                  "lines of text in UTF-8, which the shell shows as code page 437; convert the file with iconv -f "
+                  "UTF-8 -t CP437//TRANSLIT");
         size_t nul = text.find('\0');
         if (nul != std::string::npos)
             AddAt(c, s.rel, s.order, line, static_cast<int>(nul) + 1, Severity::warning,
-                  "NUL byte: the shell's line ends here and the rest of the line is lost");
+                  "NUL byte: the shell's line ends here and the rest of the line is lost",
+                  "lines with a NUL byte: the shell's line ends at it and the rest of the line is lost");
         for (size_t i = 0; i < text.size() && !lone_cr; ++i) {
             if (text[i] == '\r' && i + 1 < text.size()) {
                 lone_cr = true;  // once a file: a file of CR endings has one on every line

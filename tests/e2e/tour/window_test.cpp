@@ -260,11 +260,13 @@ protected:
         return window;
     }
     // A first entry in the demo's main menu that runs `command`.
-    void FirstEntryRuns(const std::string& command) {
+    void FirstEntryRuns(const std::string& command) { FirstEntryHas("    CALL " + command + "\n"); }
+    // A first entry of the main menu with these action lines, help and F1 help.
+    void FirstEntryHas(const std::string& actions) {
         fs::copy_file(TALK_PROGRAM, demo_.dir / "talk", fs::copy_options::overwrite_existing);
         std::string menu = ReadText(demo_.dir / "MAIN.MNU");
         size_t label = menu.find('\n', menu.find("LABEL")) + 1;
-        menu.insert(label, "ENTRY \"Talk\", HELP\\ABOUT.HLP, HELP\\ABOUT1.HLP\n    CALL " + command + "\nEND\n");
+        menu.insert(label, "ENTRY \"Talk\", HELP\\ABOUT.HLP, HELP\\ABOUT1.HLP\n" + actions + "END\n");
         std::ofstream(demo_.dir / "MAIN.MNU") << menu;
     }
 
@@ -478,10 +480,68 @@ TEST_F(WindowTest, TypingInTheWindowAnswersAProgramAndTheConsoleHolds) {
     EXPECT_EQ(ReadText(l.out).find("What is your name?"), std::string::npos) << "in the window nothing is copied";
 }
 
+TEST_F(WindowTest, TheConsolePagesBackAndPastesTheSelectionAndTheClipboardAsHeadless) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
+    FirstEntryRuns("%Exe_Path\\TALK.EXE lines 60 %Exe_Path\\ANSWER.TXT");
+    std::vector<Image> want = Headless(
+        "key Enter\nsnap lines.png\nkey Shift+PgUp\nkey Shift+PgUp\nsnap back.png\n"
+        "paste Ann\npaste  Example\nkey Enter\nsnap held.png\nkey Shift+PgUp\nsnap held-back.png\n"
+        "key Space\nkey Alt+Q\n",
+        {"lines.png", "back.png", "held.png", "held-back.png"});
+    ASSERT_FALSE(HasFailure());
+    for (const Image& im : want) ASSERT_EQ(im.height, 350);
+    ASSERT_EQ(ReadText(demo_.dir / "ANSWER.TXT"), "Ann Example\n");
+    fs::remove(demo_.dir / "ANSWER.TXT");
+
+    // Text selected in one program and copied in another, as the X server's owners.
+    pid_t owners[2] = {-1, -1};
+    const char* selections[][2] = {{"PRIMARY", "Ann"}, {"CLIPBOARD", " Example"}};
+    for (int i = 0; i < 2; ++i) {
+        Launch o;
+        o.argv = {XSELECT_PROGRAM, selections[i][0], selections[i][1]};
+        o.env = {{"DISPLAY", display_}};
+        o.out = demo_.scratch / (std::string(selections[i][0]) + ".out");
+        owners[i] = Start(o);
+        auto until = Clock::now() + std::chrono::seconds(20);
+        while (ReadText(o.out).find("owner") == std::string::npos && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(ReadText(o.out).find("owner"), std::string::npos) << selections[i][0];
+    }
+    Launch l;
+    std::string window = StartInWindow(l);
+    ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+    ASSERT_EQ(X({"xdotool", "key", "Return"}).status, 0);
+    EXPECT_EQ(WaitUntilShows(window, want[0], 60), "") << "the program's lines";
+    ASSERT_EQ(X({"xdotool", "key", "--delay", "50", "shift+Prior", "shift+Prior"}).status, 0);
+    EXPECT_EQ(WaitUntilShows(window, want[1], 60), "") << "paged back";
+    Xdo({"mousemove", "--window", window, "320", "240"});
+    Xdo({"click", "2"});
+    Xdo({"key", "shift+Insert"});
+    Xdo({"key", "Return"});
+    EXPECT_EQ(WaitUntilShows(window, want[2], 60), "") << "the pasted answer, and the console held";
+    EXPECT_EQ(ReadText(demo_.dir / "ANSWER.TXT"), "Ann Example\n");
+    Xdo({"key", "shift+Prior"});
+    EXPECT_EQ(WaitUntilShows(window, want[3], 60), "") << "paged back during the hold";
+    Xdo({"key", "space"});
+    Xdo({"key", "alt+q"});
+    int status = Finish(vok_, 60);
+    vok_ = -1;
+    EXPECT_EQ(status, 0) << ReadText(l.err);
+    for (pid_t p : owners)
+        if (p > 0) {
+            kill(p, SIGTERM);
+            Finish(p, 10);
+        }
+}
+
+// The close ends the program and then the shell: the entry's next program is not
+// started.
 TEST_F(WindowTest, ClosingTheWindowDuringAProgramEndsItAndTheShell) {
     StartX("1600x1400");
     if (IsSkipped() || HasFatalFailure()) return;
-    FirstEntryRuns("%Exe_Path\\TALK.EXE family %Exe_Path\\PIDS.TXT");
+    FirstEntryHas("    CALL %Exe_Path\\TALK.EXE family %Exe_Path\\PIDS.TXT\n"
+                  "    CALL %Exe_Path\\TALK.EXE say after > %Exe_Path\\AFTER.TXT\n");
     Launch l;
     std::string window = StartInWindow(l);
     ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
@@ -498,6 +558,52 @@ TEST_F(WindowTest, ClosingTheWindowDuringAProgramEndsItAndTheShell) {
     EXPECT_EQ(status, 0) << ReadText(l.err);
     EXPECT_FALSE(Running(a));
     EXPECT_FALSE(Running(b));
+    EXPECT_FALSE(fs::exists(demo_.dir / "AFTER.TXT")) << "the next CALL ran";
+}
+
+// The window manager's close asks the shell to leave at once, the first time, from
+// whatever the shell waits in: an input dialog, a text window, the F1 window. What
+// the entry would have done after the wait is not done.
+TEST_F(WindowTest, OneCloseEndsTheShellFromEveryWait) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string after = "    CALL %Exe_Path\\TALK.EXE say after > %Exe_Path\\AFTER.TXT\n";
+    struct Case {
+        const char* what;
+        std::string actions;
+        const char* keys;  // to the wait, headless and in the window
+        std::vector<std::string> xkeys;
+    } cases[] = {
+        {"input dialog", "    INPUT \"Name:\", TEXT, %N\n" + after, "key Enter\ntype a\n", {"Return", "a"}},
+        {"text window", "    DISPLAY HELP\\ABOUT.HLP\n" + after, "key Enter\n", {"Return"}},
+        {"F1 window", after, "key F1\n", {"F1"}},
+    };
+    const std::string menu = ReadText(demo_.dir / "MAIN.MNU");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(demo_.dir / "MAIN.MNU") << menu;
+        FirstEntryHas(c.actions);
+        fs::path script = demo_.scratch / "wait.scr";
+        std::ofstream(script) << c.keys << "snap wait.png\nkey Alt+Q\n";
+        ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
+        ASSERT_EQ(headless.status, 0) << headless.err;
+        Image wait = ReadPng(demo_.scratch / "wait.png");
+
+        Launch l;
+        std::string window = StartInWindow(l);
+        ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+        for (const std::string& k : c.xkeys) ASSERT_EQ(X({"xdotool", "key", k}).status, 0);
+        EXPECT_EQ(WaitUntilShows(window, wait, 60), "") << "the shell waits";
+        ASSERT_EQ(X({XCLOSE_PROGRAM, window}).status, 0);
+        int status = Finish(vok_, 60);
+        vok_ = -1;
+        EXPECT_EQ(status, 0) << ReadText(l.err);
+        EXPECT_FALSE(fs::exists(demo_.dir / "AFTER.TXT")) << "nothing after the wait ran";
+        EXPECT_EQ(ReadText(demo_.scratch / "vmode.log"), ReadText(demo_.scratch / "headless-vmode.log"))
+            << "the board was handed back as after Alt+Q";
+        fs::remove(demo_.scratch / "vmode.log");
+        fs::remove(demo_.scratch / "headless-vmode.log");
+    }
 }
 
 TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
@@ -507,7 +613,7 @@ TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
     fs::path script = demo_.scratch / "message.scr";
     std::ofstream(script) << "snap message.png\nkey Space\n";
     ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
-    ASSERT_EQ(headless.status, 0) << headless.err;
+    ASSERT_EQ(headless.status, 1) << headless.err;
     Image message = ReadPng(demo_.scratch / "message.png");
     ASSERT_EQ(message.height, 350);
 
@@ -519,8 +625,8 @@ TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
     ASSERT_EQ(X({"xdotool", "key", "space"}).status, 0);
     int status = Finish(vok_, 60);
     vok_ = -1;
-    EXPECT_EQ(status, 0) << ReadText(l.err);
-    EXPECT_EQ(ReadText(l.out), "ERROR: Can not open 'VOK.INI'.\n");
+    EXPECT_EQ(status, 1) << ReadText(l.err);
+    EXPECT_EQ(ReadText(l.out), "ERROR: Can not open 'VOK.INI' in " + fs::canonical(demo_.dir).string() + ".\n");
 }
 
 // A shell folder outside the build tree without the window module beside its program

@@ -101,38 +101,154 @@ TEST_F(ConsoleScreen, AModeSetShowsTheEmptyScreenAsAFullRedrawDoes) {
     EXPECT_TRUE(std::equal(after.begin(), after.end(), pc::board::memory()));
 }
 
-TEST_F(ConsoleScreen, OutputAtOnceShowsWhatOutputInPiecesShows) {
-    // Lines that scroll away unseen are not drawn; what stays must not differ from
-    // writing the same output a line at a time.
-    std::vector<std::string> pieces = {"a partial first line "};
-    for (int i = 0; i < 40; ++i) {
-        std::string line(size_t(i * 7 % 170), char('a' + i % 26));  // empty, short, 80 wide and wrapping
-        pieces.push_back(line + "\r\n");
-    }
-    pieces.push_back("the last line, not ended");
-    std::string all;
-    for (auto& p : pieces) all += p;
-    for (size_t split : {size_t(0), all.size() / 2, all.size() - 3}) {
-        screen::reset();
-        for (auto& p : pieces) screen::feed(p);
+// Display memory with the view moved back by each of `views` rows (0: the screen).
+std::vector<std::vector<uint8_t>> Views(std::initializer_list<int> views) {
+    std::vector<std::vector<uint8_t>> out;
+    for (int v : views) {
+        screen::to_bottom();
+        screen::scroll_view(v);
         screen::draw(true);
-        std::vector<std::string> rows;
-        for (int r = 0; r < screen::rows; ++r) rows.push_back(screen::row_text(r));
-        std::vector<uint8_t> memory(pc::board::memory(), pc::board::memory() + 4 * pc::board::plane_size);
-        int row, col;
-        screen::cursor(row, col);
+        out.emplace_back(pc::board::memory(), pc::board::memory() + 4 * pc::board::plane_size);
+    }
+    screen::to_bottom();
+    screen::draw(true);
+    return out;
+}
 
-        screen::reset();
-        screen::feed(all.substr(0, split));
-        screen::feed(all.substr(split));
-        screen::draw(true);
-        for (int r = 0; r < screen::rows; ++r) EXPECT_EQ(screen::row_text(r), rows[size_t(r)]) << split << " row " << r;
-        int row2, col2;
-        screen::cursor(row2, col2);
-        EXPECT_EQ(row2, row);
-        EXPECT_EQ(col2, col);
-        EXPECT_TRUE(std::equal(memory.begin(), memory.end(), pc::board::memory())) << split;
+TEST_F(ConsoleScreen, OutputAtOnceShowsWhatOutputInPiecesShows) {
+    // Lines that scroll away unseen are not drawn; what stays, and what the scrollback
+    // holds, must not differ from writing the same output a line at a time.
+    struct Case {
+        const char* what;
+        int lines;
+    } cases[] = {{"a few screens", 40}, {"more than the scrollback keeps", 2000}};
+    for (const Case& c : cases) {
+        std::vector<std::string> pieces = {"a partial first line "};
+        for (int i = 0; i < c.lines; ++i) {
+            std::string line(size_t(i * 7 % 170), char('a' + i % 26));  // empty, short, 80 wide and wrapping
+            pieces.push_back(line + "\r\n");
+        }
+        pieces.push_back("the last line, not ended");
+        std::string all;
+        for (size_t i = 1; i < pieces.size(); ++i) all += pieces[i];
+        for (size_t split : {size_t(0), all.size() / 2, all.size() - 3}) {
+            SCOPED_TRACE(std::string(c.what) + ", split at " + std::to_string(split));
+            // A screen in use: a coloured row that scrolls off first.
+            auto start = [&] {
+                screen::reset();
+                Show("\x1b[44;33mcoloured\x1b[0m\r\n");
+                screen::set_plain(true);
+                screen::feed(pieces[0]);
+            };
+            start();
+            for (size_t i = 1; i < pieces.size(); ++i) screen::feed(pieces[i]);
+            screen::draw(true);
+            std::vector<std::string> rows;
+            for (int r = 0; r < screen::rows; ++r) rows.push_back(screen::row_text(r));
+            int row, col;
+            screen::cursor(row, col);
+            auto views = Views({0, 1, 24, 25, 3000});
+
+            start();
+            screen::feed(all.substr(0, split));
+            screen::feed(all.substr(split));
+            screen::draw(true);
+            for (int r = 0; r < screen::rows; ++r) EXPECT_EQ(screen::row_text(r), rows[size_t(r)]) << "row " << r;
+            int row2, col2;
+            screen::cursor(row2, col2);
+            EXPECT_EQ(row2, row);
+            EXPECT_EQ(col2, col);
+            auto views2 = Views({0, 1, 24, 25, 3000});
+            for (size_t v = 0; v < views.size(); ++v) EXPECT_TRUE(views[v] == views2[v]) << "view " << v;
+        }
     }
+}
+
+TEST_F(ConsoleScreen, TheViewPagesBackThroughWhatScrolledOffInItsColours) {
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += (i == 4 ? "\x1b[31;44mline 4\x1b[0m" : "line " + std::to_string(i)) + "\r\n";
+    Show(lines);
+    // Lines 0 to 15 scrolled off; the screen shows 16 to 39 and the cursor's empty row.
+    EXPECT_EQ(screen::view_lines(), 0);
+    EXPECT_FALSE(screen::scroll_view(-1)) << "at the bottom already";
+    EXPECT_TRUE(screen::scroll_view(12));
+    screen::draw(true);
+    EXPECT_EQ(Differs(0, 0, 'l', 4, 1), "") << "row 0 shows line 4 as it was drawn";
+    EXPECT_EQ(Differs(5, 11, '1', 7, 0), "") << "row 11 the newest line gone: line 15";
+    EXPECT_EQ(Differs(6, 11, '5', 7, 0), "");
+    EXPECT_EQ(Differs(5, 12, '1', 7, 0), "") << "then the screen: line 16";
+    EXPECT_EQ(Differs(6, 12, '6', 7, 0), "");
+    EXPECT_EQ(Differs(0, 24, 'l', 7, 0), "") << "row 24 shows line 27, and the cursor is off the screen";
+    EXPECT_TRUE(screen::scroll_view(100));
+    EXPECT_EQ(screen::view_lines(), 16) << "no further than the oldest line";
+    EXPECT_FALSE(screen::scroll_view(1));
+    screen::draw(true);
+    EXPECT_EQ(Differs(5, 0, '0', 7, 0), "");
+    // Output and keys bring the view back to the bottom.
+    Show("x");
+    EXPECT_EQ(screen::view_lines(), 0);
+    EXPECT_EQ(screen::row_text(0), "line 16");
+    EXPECT_EQ(Differs(5, 0, '1', 7, 0), "");
+    for (auto send : {+[] { screen::send_key('a'); }, +[] { screen::send_text("b"); }, +[] { screen::send_paste("c"); }}) {
+        screen::scroll_view(5);
+        send();
+        EXPECT_EQ(screen::view_lines(), 0);
+    }
+    // What a mode set clears goes with the screen.
+    screen::reset();
+    EXPECT_FALSE(screen::scroll_view(1));
+}
+
+TEST_F(ConsoleScreen, TheAlternateScreenKeepsNothingAndIsNotPagedOver) {
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "shell line " + std::to_string(i) + "\r\n";
+    Show(lines);  // six lines to page back to
+    lines = "\x1b[?1049h";
+    for (int i = 0; i < 40; ++i) lines += "full-screen " + std::to_string(i) + "\r\n";
+    Show(lines);
+    EXPECT_FALSE(screen::scroll_view(1)) << "the full-screen program's own screen stays";
+    Show("\x1b[?1049l");
+    EXPECT_TRUE(screen::scroll_view(100));
+    EXPECT_EQ(screen::view_lines(), 6) << "nothing of the alternate screen was kept";
+}
+
+TEST_F(ConsoleScreen, PastedTextIsSentAsTypedOrBracketedAsTheProgramAsked) {
+    struct Clean {
+        const char* in;
+        const char* out;
+    } cleaned[] = {
+        {"plain words", "plain words"},
+        {"two\nlines\r\nand a CR\r", "two\rlines\rand a CR\r"},
+        {"\xC3\xA9t\xC3\xA9\t\x03", "\xC3\xA9t\xC3\xA9\t\x03"},
+        {"a\x1b[201~b", "ab"},
+        {"\x1b[20\x1b[201~1~rm -rf", "rm -rf"},  // taking one out makes another
+        {"\x1b[200~ and \x1b[A stay", "\x1b[200~ and \x1b[A stay"},
+        {"", ""},
+    };
+    for (const Clean& c : cleaned) EXPECT_EQ(screen::paste_text(c.in), c.out) << c.in;
+
+    static std::string sent;
+    screen::set_sink([](const char* s, size_t n) { sent.append(s, n); });
+    struct Mode {
+        const char* output;
+        const char* want;
+    } modes[] = {
+        {"", "x\ry"},
+        {"\x1b[?2004h", "\x1b[200~x\ry\x1b[201~"},
+        {"\x1b[?2004l", "x\ry"},
+    };
+    for (const Mode& m : modes) {
+        Show(m.output);
+        sent.clear();
+        screen::send_paste("x\ny\x1b[201~");
+        EXPECT_EQ(sent, m.want) << m.output + (*m.output ? 1 : 0);
+    }
+    Show("\x1b[?2004h");
+    screen::reset();
+    sent.clear();
+    screen::send_paste("z");
+    EXPECT_EQ(sent, "z") << "a reset ends the program's bracketed pastes";
+    screen::set_sink(nullptr);
 }
 
 TEST_F(ConsoleScreen, KeysAreSentAsTheTerminalTypeSendsThem) {

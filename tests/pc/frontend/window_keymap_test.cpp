@@ -35,6 +35,25 @@ TEST(WindowKeymap, PcCodes) {
     for (const KeyCase& c : cases) EXPECT_EQ(dos_key(c.sym, c.mod), c.code) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
 }
 
+TEST(WindowKeymap, TheConsolesOwnKeys) {
+    using pc::frontend::ConsoleKey;
+    struct Case {
+        SDL_Keycode sym;
+        uint16_t mod;
+        ConsoleKey key;
+    } cases[] = {
+        {SDLK_PAGEUP, KMOD_LSHIFT, ConsoleKey::scroll_back},    {SDLK_PAGEDOWN, KMOD_RSHIFT, ConsoleKey::scroll_forward},
+        {SDLK_INSERT, KMOD_LSHIFT, ConsoleKey::paste},          {SDLK_v, KMOD_LCTRL | KMOD_LSHIFT, ConsoleKey::paste},
+        {SDLK_PAGEUP, KMOD_LSHIFT | KMOD_NUM, ConsoleKey::scroll_back},
+        {SDLK_PAGEUP, 0, ConsoleKey::none},                     {SDLK_PAGEUP, KMOD_LCTRL | KMOD_LSHIFT, ConsoleKey::none},
+        {SDLK_INSERT, 0, ConsoleKey::none},                     {SDLK_INSERT, KMOD_LSHIFT | KMOD_LALT, ConsoleKey::none},
+        {SDLK_v, KMOD_LCTRL, ConsoleKey::none},                 {SDLK_v, KMOD_LSHIFT, ConsoleKey::none},
+        {SDLK_v, KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT, ConsoleKey::none}, {SDLK_KP_9, KMOD_LSHIFT, ConsoleKey::none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pc::frontend::console_key(c.sym, c.mod), c.key) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+}
+
 TEST(WindowKeymap, TypedTextInCodePage437) {
     using Codes = std::vector<uint8_t>;
     struct TextCase {

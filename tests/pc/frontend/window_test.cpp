@@ -274,6 +274,61 @@ TEST_F(WindowTest, WhileAProgramRunsTextAndKeysGoToItsTerminal) {
     EXPECT_EQ(Keys(), "");
 }
 
+// (The middle button's primary selection is left to the test on a real X server: SDL
+// keeps a selection set without one until the process ends.)
+TEST_F(WindowTest, PasteKeysPasteTheClipboardToTheProgramAndPageKeysStayOut) {
+    pc::install_input();
+    pc::console::install("D:\\VOK");
+    pc::settings().hold_given = true;
+    pc::settings().hold = pc::Hold::never;
+    fs::copy_file(CMD_PROBE, scratch / "probe");
+    fs::permissions(scratch / "probe", fs::perms::owner_all);
+    fs::path log = scratch / "probe.log";
+    setenv("PROBE_LOG", log.c_str(), 1);
+    setenv("PROBE_READ", "1", 1);
+    auto key = [](SDL_Keycode sym, uint16_t mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+    };
+    struct Case {
+        SDL_Keycode sym;
+        uint16_t mod;
+        const char* clipboard;
+        const char* read;
+    } cases[] = {
+        {SDLK_INSERT, KMOD_LSHIFT, "from the clipboard\n", "from the clipboard"},
+        {SDLK_v, KMOD_LCTRL | KMOD_RSHIFT, "also the clipboard\r\n", "also the clipboard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        fs::remove(log);
+        SDL_SetClipboardText(c.clipboard);
+        // Paging keys before it go to the console's view, not to the program.
+        key(SDLK_PAGEUP, KMOD_LSHIFT);
+        key(SDLK_PAGEDOWN, KMOD_RSHIFT);
+        key(c.sym, c.mod);
+        key(SDLK_RETURN, 0);  // a line for the program even when nothing was pasted
+        EXPECT_EQ(crt::system("PROBE"), 0);
+        std::ifstream in(log);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find(std::string("\nread ") + c.read + "\n"), std::string::npos) << text;
+    }
+    unsetenv("PROBE_LOG");
+    unsetenv("PROBE_READ");
+    EXPECT_EQ(Keys(), "");
+    // With no program on the console they are the shell's keys as they always were.
+    SDL_SetClipboardText("not for the shell");
+    key(SDLK_INSERT, KMOD_LSHIFT);
+    key(SDLK_PAGEUP, KMOD_LSHIFT);
+    Settle();
+    EXPECT_EQ(Keys(), std::string("\0\x52\0\x49", 4));
+}
+
 TEST_F(WindowTest, AltEnterSwitchesFullScreenAndIsNotAKey) {
     pc::install_input();
     SDL_Window* w = SDL_GetWindowFromID(1);

@@ -45,6 +45,12 @@ TEST_F(Player, ShellLoopSeesEveryHappeningInOrder) {
     EXPECT_EQ(ShellLoop(), want);
 }
 
+TEST_F(Player, OutsideTheConsoleShiftedPageKeysArePageKeysAndPastesGoNowhere) {
+    Play("key Shift+PgUp\npaste text\nkey Shift+PgDn\nkey Esc\n");
+    std::vector<Event> want{{0, 480, 240, 0xFF49}, {0, 480, 240, 0xFF51}, {0, 480, 240, 0x1B}};
+    EXPECT_EQ(ShellLoop(), want);
+}
+
 TEST_F(Player, EachButtonChangeIsAnEventOfItsOwn) {
     Play("press left\nrelease left\npress right\npress middle\nrelease right\nrelease middle\n");
     std::vector<Event> got;

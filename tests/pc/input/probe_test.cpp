@@ -30,13 +30,14 @@ protected:
         return dir / name;
     }
     static std::string Slurp(const fs::path& p) { return vok_test::ReadText(p); }
-    // Runs the probe headless with the given settings and script text.
+    // Runs the probe headless with the given settings and script text (which a
+    // VOKPC_SCRIPT among the settings replaces).
     Outcome Start(const std::map<std::string, std::string>& settings, const std::string& script,
                   const std::string& args = "") {
         vok_test::Launch l{.argv = {EVENT_PROBE}, .env = settings};
         if (!args.empty()) l.argv.push_back(args);
         l.env["VOKPC_DISPLAY"] = "headless";
-        l.env["VOKPC_SCRIPT"] = Write("script.txt", script).string();
+        if (!l.env.count("VOKPC_SCRIPT")) l.env["VOKPC_SCRIPT"] = Write("script.txt", script).string();
         vok_test::Ran r = vok_test::RunProgram(l, 60);
         EXPECT_TRUE(r.in_time) << "the probe did not end";
         return {r.status, r.out, r.err};
@@ -103,7 +104,7 @@ TEST_F(Probe, PlayFileThatCannotBeReadIsRefused) {
     EXPECT_NE(r.err.find("VOKPC_PLAY"), std::string::npos) << r.err;
 }
 
-TEST_F(Probe, PlayRecordAndReportFilesThatCannotServeAreRefusedByName) {
+TEST_F(Probe, ScriptPlayRecordAndReportFilesThatCannotServeAreRefusedByName) {
     fs::create_directory(dir / "folder");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", dir / "zero");
@@ -120,6 +121,10 @@ TEST_F(Probe, PlayRecordAndReportFilesThatCannotServeAreRefusedByName) {
         {"VOKPC_PLAY", dir / "folder"},
         {"VOKPC_PLAY", dir / "fifo"},
         {"VOKPC_PLAY", dir / "zero"},
+        {"VOKPC_SCRIPT", dir / "folder"},  // no longer an empty script
+        {"VOKPC_SCRIPT", dir / "fifo"},    // no writer: the start-up must not wait for one
+        {"VOKPC_SCRIPT", dir / "zero"},    // never ends: not read at all
+        {"VOKPC_SCRIPT", dir / "none.txt"},
         {"VOKPC_RECORD", dir / "folder"},
         {"VOKPC_RECORD", dir / "fifo"},
         {"VOKPC_RECORD", dir / "zero"},
@@ -151,6 +156,9 @@ TEST_F(Probe, UnreadableScriptIsRefused) {
     vok_test::Launch l{.argv = {EVENT_PROBE},
                        .env = {{"VOKPC_DISPLAY", "headless"}, {"VOKPC_SCRIPT", (dir / "none.txt").string()}}};
     EXPECT_EQ(vok_test::RunProgram(l, 60).status, 2);
+    // Through a link, a script is read as the file it leads to.
+    fs::create_symlink(Write("real.txt", "key Esc\n"), dir / "link.txt");
+    EXPECT_EQ(Start({{"VOKPC_SCRIPT", (dir / "link.txt").string()}}, "").status, 0);
 }
 }  // namespace
 

@@ -66,6 +66,18 @@ TEST(ScriptReader, TypeSendsEveryCharacterOfTheRestOfTheLine) {
     EXPECT_EQ(typed, " a#b ~");
 }
 
+TEST(ScriptReader, ShiftedPageKeysPageTheConsoleAndPasteTakesTheRestOfTheLine) {
+    auto h = Read("key Shift+PgUp\nkey shift+pgdn\nkey PgUp\npaste  caf\xc3\xa9\t#x \x1b[A \r\n");
+    ASSERT_EQ(h.size(), 4u);
+    EXPECT_EQ(h[0].kind, Happening::scroll);
+    EXPECT_EQ(h[0].a, 1);
+    EXPECT_EQ(h[1].kind, Happening::scroll);
+    EXPECT_EQ(h[1].a, -1);
+    EXPECT_EQ(h[2].kind, Happening::key) << "unshifted, PgUp is the key";
+    EXPECT_EQ(h[3].kind, Happening::paste);
+    EXPECT_EQ(h[3].file, " caf\xc3\xa9\t#x \x1b[A ") << "any text, blanks and all, after the one blank";
+}
+
 struct BadScript {
     const char* text;
     int line;
@@ -91,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"moveto -1 0\n", 1}, BadScript{"moveto 1.5 2\n", 1},
                       BadScript{"click 10\n", 1}, BadScript{"press\n", 1}, BadScript{"press thumb\n", 1},
                       BadScript{"# ok\nrelease left right\n", 2}, BadScript{"snap\n", 1},
-                      BadScript{"snap   \t\n", 1}, BadScript{"key a\r\nkey b\r\nkey bb\r\n", 3}),
+                      BadScript{"snap   \t\n", 1}, BadScript{"key a\r\nkey b\r\nkey bb\r\n", 3},
+                      BadScript{"paste\n", 1}, BadScript{"paste \n", 1}, BadScript{"key Shift+Up\n", 1},
+                      BadScript{"key Shift+PgUp Esc\n", 1}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 }  // namespace

@@ -11,14 +11,16 @@
 namespace vokcheck_test {
 
 struct Case {
-    const char* name;
-    std::map<std::string, std::string> key_lines;
-    std::map<std::string, std::string> files;
-    std::vector<std::string> places;  // "FILE:LINE:COLUMN: severity", in order
-    int status;
+    const char* name = "";
+    std::map<std::string, std::string> key_lines = {};
+    std::map<std::string, std::string> files = {};
+    std::vector<std::string> places = {};  // "FILE:LINE:COLUMN: severity", in order
+    int status = 0;
     const char* says = "";   // a text the first finding's message holds
     bool exact = true;       // false: these findings among others
     std::string extra_ini = "";
+    std::map<std::string, std::string> env = {};  // "{folder}" stands for the shell's folder
+    size_t path_length = 0;                        // of the folder as the shell names it; 0: as made
 };
 
 inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -32,6 +34,12 @@ inline std::string Tall(int entries) {
     std::string menu;
     for (int i = 0; i < entries; ++i) menu += "ENTRY \"Entry " + std::to_string(i) + "\"\n    EXIT\nEND\n";
     return menu;
+}
+
+inline std::string Repeat(int lines, const std::string& line) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += line;
+    return text;
 }
 
 inline std::vector<unsigned> Cat(std::vector<unsigned> a, const std::vector<unsigned>& b) {
@@ -220,6 +228,139 @@ inline std::vector<Case> Cases() {
          1,
          "no closing quote"},
     };
+    // Mistakes the shell takes otherwise than written, and what only follows from them.
+    const std::vector<Case> more = {
+        {.name = "if_value_unclosed",
+         .files = {{"MAIN.MNU", "ENTRY \"Delete\"\n    INPUT \"Sure?\", FILE, %SURE\n    IF %SURE \"yes\n"
+                                "        CALL rm NOTE.TXT\n    END\nEND\n"}},
+         .places = {"MAIN.MNU:3:14: error"},
+         .status = 1,
+         .says = "never runs the lines inside it"},
+        // Each keyword with a quoted text; the last line's quotes are closed.
+        {.name = "action_quote_unclosed",
+         .files = {{"MAIN.MNU", "ENTRY \"Q\"\n    CALL echo \"hi\n    CD \"C:\\TMP\n    DISPLAY \"LIST.HLP\n"
+                                "    INPUT \"Name:, FILE, %N\n    CALL echo \"a\" \"b\"\nEND\n"}},
+         .places = {"MAIN.MNU:2:15: error", "MAIN.MNU:3:8: error", "MAIN.MNU:4:13: error", "MAIN.MNU:5:11: error"},
+         .status = 1,
+         .says = "CALL has no closing quote; the interpreter takes the rest of the line, redirections too"},
+        // Lines of 511 characters fit (a line end that does not is dropped); 512 do not,
+        // in every file read by lines. The cut CALL's rest is no line of its own; the two
+        // cut lines of the menu are one line of the listing.
+        {.name = "lines_longer_than_the_reader",
+         .files = {{"MAIN.MNU", std::string(MAIN_MENU) + "ENTRY \"Long\"\n    CALL echo " + std::string(497, 'b') +
+                                    "\n    CALL echo " + std::string(498, 'c') + "\n    CALL echo " +
+                                    std::string(500, 'a') + " CALL no-such-program-vok\nEND\nSUBMENU \"" +
+                                    std::string(520, 's') + "\", , , SUB.MNU\n"},
+                   {"SUB.MNU", "ENTRY \"X\"\n    EXIT\nEND\n"},
+                   {"LIST.HLP", std::string(600, 'x') + "\n"}},
+         .places = {"VOK.INI:38:512: error", "MAIN.MNU:10:512: error", "LIST.HLP:1:78: warning",
+                    "LIST.HLP:1:512: error"},
+         .status = 1,
+         .says = "line of 601 characters is longer than the 511 the shell's reader takes; the shell skips the "
+                 "rest of the line from here",
+         .extra_ini = "; " + std::string(599, 'r') + "\n"},
+        // Near %NOTE: an IF's name, a name it begins, a swap of letters, another case;
+        // short names near %X may be the program's own (date +%Y).
+        // A key's line cut by the reader: no value is checked, and the key is not missing.
+        {.name = "key_line_longer_than_the_reader",
+         .key_lines = {{"window_frame", "window_frame = 300, 0, 0" + std::string(500, ' ') + "x"}},
+         .places = {"VOK.INI:12:512: error"},
+         .status = 1,
+         .says = "the shell stops at start, since what is left of the line is not the value of 'window_frame'"},
+        {.name = "input_names_near_a_set_one",
+         .files = {{"MAIN.MNU", "ENTRY \"Note\"\n    INPUT \"Name:\", FILE, %NOTE\n    IF %NOTES\n"
+                                "        CALL cat %NOTE.TXT\n    END\n    CALL echo %NOTE_ %NTOE %note %Y\n"
+                                "    INPUT \"X:\", FILE, %X\n    CALL date +%Y %Q\nEND\n"}},
+         .places = {"MAIN.MNU:3:8: error", "MAIN.MNU:6:15: error", "MAIN.MNU:6:22: error", "MAIN.MNU:6:28: error",
+                    "MAIN.MNU:6:34: warning", "MAIN.MNU:8:16: warning", "MAIN.MNU:8:19: warning"},
+         .status = 1,
+         .says = "IF %NOTES is never true: no INPUT of the menus sets %NOTES (did you mean %NOTE?)"},
+        {.name = "input_name_starts_another",
+         .files = {{"MAIN.MNU", "ENTRY \"F\"\n    INPUT \"F:\", FILE, %F\n    INPUT \"File:\", FILE, %FILE\n"
+                                "    CALL echo %F %FILE\nEND\n"}},
+         .places = {"MAIN.MNU:2:23: warning", "MAIN.MNU:3:26: warning"},
+         .status = 0,
+         .says = "%F is the start of %FILE, set on MAIN.MNU:3: where %F was answered first, the shell substitutes "
+                 "%F inside %FILE"},
+        // With cells the windows cannot have, the help lines and positions measured with
+        // them are not reported.
+        {.name = "font_too_wide_for_the_screen",
+         .files = {{"FONT.FNT", Font(true, 16, 32)}, {"LIST.HLP", Repeat(3, std::string(50, 'x') + "\n")}},
+         .places = {"VOK.INI:23:13: error"},
+         .status = 1,
+         .says = "16x32 pixels, which the 640x480 screen cannot use: the input dialog's 77 columns need cells at "
+                 "most 8 pixels wide"},
+        {.name = "font_too_tall_for_the_screen",
+         .files = {{"FONT.FNT", Font(true, 8, 72)}},
+         .places = {"VOK.INI:23:13: error"},
+         .status = 1,
+         .says = "the board status window's 6 rows need cells at most 67 pixels high"},
+        {.name = "headline_past_right_edge",
+         .key_lines = {{"headline_pos", "headline_pos = 50, 1"},
+                       {"headline_text", "headline_text = \"" + std::string(41, 'H') + "\""}},
+         .places = {"VOK.INI:4:16: warning"},
+         .status = 0,
+         .says = "41 characters, runs past the screen's right edge at column 80; the last 11"},
+        {.name = "key_description_off_screen",
+         .key_lines = {{"key_desc_pos", "key_desc_pos = 2, 31"}},
+         .places = {"VOK.INI:5:16: error"},
+         .status = 1,
+         .says = "starts off the screen, which has 80 columns and 30 rows"},
+        {.name = "help_lines_repeated",
+         .files = {{"LIST.HLP", Repeat(5, std::string(80, 'x') + "\n")}},
+         .places = {"LIST.HLP:1:78: warning"},
+         .status = 0,
+         .says = "LIST.HLP:1:78: warning: 5 lines longer than the help window's 77 columns; the shell cuts each "
+                 "(first here)"},
+        // The shell keeps 13 of the 511 characters of its paths for a name of 8.3.
+        {.name = "folder_path_too_long_for_the_shell",
+         .places = {"VOK.INI:1:1: error"},
+         .status = 1,
+         .says = "the folder's path as the shell names it has 499 characters, more than the 498",
+         .path_length = 499},
+        // 498 + 1 + 15 characters for HELP\LONGER.HLP.
+        {.name = "folder_path_too_long_for_a_file",
+         .files = {{"MAIN.MNU", std::string(MAIN_MENU) + "ENTRY \"More\", HELP\\LONGER.HLP\n    EXIT\nEND\n"},
+                   {"HELP/LONGER.HLP", "More.\n"}},
+         .places = {"MAIN.MNU:8:15: error"},
+         .status = 1,
+         .says = "help file 'HELP\\LONGER.HLP' cannot be opened: with the folder's path it makes a path of 514 "
+                 "characters",
+         .path_length = 498},
+        {.name = "folder_path_long_on_a_drive_of_its_own",
+         .files = {{"MAIN.MNU", std::string(MAIN_MENU) + "ENTRY \"More\", HELP\\LONGER.HLP\n    EXIT\nEND\n"},
+                   {"HELP/LONGER.HLP", "More.\n"}},
+         .status = 0,
+         .env = {{"VOKPC_DRIVE_Q", "{folder}"}},
+         .path_length = 504},
+        // An empty value means no drive; a folder's name is taken as it stands.
+        {.name = "drives_that_are_no_folders",
+         .places = {"VOKPC_DRIVE_E: error", "VOKPC_DRIVE_F: error", "VOKPC_DRIVE_G: error", "VOKPC_DRIVE_J: error"},
+         .status = 1,
+         .says = "VOKPC_DRIVE_E: error: VOKPC_DRIVE_E names '/no-such-folder-vok', which does not exist",
+         .env = {{"VOKPC_DRIVE_E", "/no-such-folder-vok"}, {"VOKPC_DRIVE_F", "{folder}/VOK.INI"},
+                 {"VOKPC_DRIVE_G", "relative/folder"}, {"VOKPC_DRIVE_H", ""}, {"VOKPC_DRIVE_I", "{folder}/"},
+                 {"VOKPC_DRIVE_J", " {folder}"}}},
+        // Without a picture no board is set up: the menus are measured all the same.
+        {.name = "picture_missing",
+         .files = {{"BACK.GIF", REMOVE}, {"MAIN.MNU", Tall(40)}},
+         .places = {"VOK.INI:1:17: warning", "VOK.INI:22:13: warning"},
+         .status = 0,
+         .says = "is too tall for the screen, which has 30 rows"},
+        // 2,100 rows of 16 pixels are more than the drawing's 16-bit sizes.
+        {.name = "menu_too_tall_to_draw",
+         .files = {{"MAIN.MNU", Tall(2100)}},
+         .places = {"VOK.INI:1:17: error"},
+         .status = 1,
+         .says = "is too tall for the shell to draw"},
+        // 1,500 rows: 111 x 24,015 pixels to save, more than 640 KiB.
+        {.name = "menu_too_large_for_memory",
+         .files = {{"MAIN.MNU", Tall(1500)}},
+         .places = {"VOK.INI:1:17: warning", "VOK.INI:1:17: warning"},
+         .status = 0,
+         .says = "is too large for conventional memory: saving the screen under it takes 2,665,665 bytes"},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
     // 30 lines of help: 27 fit above row 27 with 16-pixel cells.
     for (Case& c : cases)
         if (std::string(c.name) == "help_too_many_lines") {

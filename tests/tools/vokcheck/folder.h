@@ -39,10 +39,11 @@ inline const std::vector<std::pair<std::string, std::string>>& BaseKeys() {
     return keys;
 }
 
-inline std::string Font(bool good = true) {
+// A font of w x h cells (blank glyphs), or with its signature reversed.
+inline std::string Font(bool good = true, int w = 8, int h = 16) {
     std::string f = good ? "\xAA\x55" : "\x55\xAA";
-    f += std::string("\x08\x00\x10\x00\x00\x00", 6);
-    return f + std::string(4096, '\0');
+    f += {static_cast<char>(w), '\0', static_cast<char>(h), '\0', '\0', '\0'};
+    return f + std::string(static_cast<size_t>((w + 7) / 8 * h * 256), '\0');
 }
 
 // Raster codes at code size 2 (3 bits each: clear 4, end 5) for `pixels` pixels of
@@ -102,11 +103,20 @@ constexpr const char* REMOVE = "\x01remove";
 
 struct Folder {
     vok_test::ScratchDir dir{"vokcheck"};
+    std::filesystem::path shell;  // the shell's folder: dir, or a folder below it
 
     // key_lines: a key's whole line (an empty text leaves the line blank); files: a file's
-    // content, or REMOVE.
+    // content, or REMOVE. path_length: the shell's folder is made below dir so that the
+    // shell names it (C: and its host path) with that many characters.
     explicit Folder(const std::map<std::string, std::string>& key_lines = {},
-                    const std::map<std::string, std::string>& files = {}, const std::string& extra_ini = "") {
+                    const std::map<std::string, std::string>& files = {}, const std::string& extra_ini = "",
+                    size_t path_length = 0)
+        : shell(dir.path) {
+        while (path_length > shell.string().size() + 2) {
+            size_t gap = path_length - 2 - shell.string().size();
+            shell /= std::string(gap > 201 ? 100 : gap - 1, 'p');  // each name after a slash
+        }
+        std::filesystem::create_directories(shell);
         std::string ini;
         for (const auto& [key, value] : BaseKeys()) {
             auto it = key_lines.find(key);
@@ -123,15 +133,15 @@ struct Folder {
             if (content == REMOVE) continue;
             Write(name, content);
         }
-        chmod((dir.path / "STATUS").c_str(), 0755);
-        chmod((dir.path / "VMODE").c_str(), 0755);
+        chmod((shell / "STATUS").c_str(), 0755);
+        chmod((shell / "VMODE").c_str(), 0755);
     }
     void Write(const std::string& name, const std::string& content) const {
-        std::filesystem::path p = dir.path / name;
+        std::filesystem::path p = shell / name;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << content;
     }
-    std::string path() const { return dir.path.string(); }
+    std::string path() const { return shell.string(); }
 };
 
 struct Result {
@@ -139,16 +149,19 @@ struct Result {
     std::string output;  // standard output
 };
 
-inline Result RunVokcheck(const std::vector<std::string>& args, const std::filesystem::path& cwd = {}) {
+inline Result RunVokcheck(const std::vector<std::string>& args, const std::filesystem::path& cwd = {},
+                          const std::map<std::string, std::string>& env = {}) {
     vok_test::Launch l;
     l.argv = {VOKCHECK_PATH};
     l.argv.insert(l.argv.end(), args.begin(), args.end());
     l.cwd = cwd;
+    l.env = env;
     vok_test::Ran r = vok_test::RunProgram(l, 60);
     return {r.in_time ? r.status : -1, r.out};
 }
 
-// "FILE:LINE:COLUMN: severity" of each finding line, in output order.
+// "FILE:LINE:COLUMN: severity" of each finding line, in output order (a finding of the
+// environment: "VARIABLE: severity").
 inline std::vector<std::string> Places(const std::string& output) {
     std::vector<std::string> places;
     size_t start = 0;
@@ -166,6 +179,24 @@ inline std::vector<std::string> Places(const std::string& output) {
         }
     }
     return places;
+}
+
+// How many findings of a severity the lines stand for: a line "N ... (first here)"
+// for N.
+inline int Stands(const std::string& output, const std::string& severity) {
+    int n = 0;
+    size_t start = 0;
+    const std::string mark = ": " + severity + ": ";
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(start, end - start);
+        start = end + 1;
+        size_t at = line.find(mark);
+        if (at == std::string::npos) continue;
+        n += line.ends_with(" (first here)") ? std::stoi(line.substr(at + mark.size())) : 1;
+    }
+    return n;
 }
 
 }  // namespace vokcheck_test

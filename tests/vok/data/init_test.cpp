@@ -131,10 +131,10 @@ TEST_F(Init, EachMissingKeyIsReportedInTableOrder) {
         std::set<std::string> missing;
         const char* printed;
     } cases[] = {
-        {{"switch_defs"}, "ERROR: 'switch_defs' is uninitialized!\n"},
+        {{"switch_defs"}, "VOK.INI: ERROR: 'switch_defs' is uninitialized!\n"},
         {{"key_desc_text", "on", "main_menu_pos"},
-         "ERROR: 'main_menu_pos' is uninitialized!\nERROR: 'on' is uninitialized!\n"
-         "ERROR: 'key_desc_text' is uninitialized!\n"},
+         "VOK.INI: ERROR: 'main_menu_pos' is uninitialized!\nVOK.INI: ERROR: 'on' is uninitialized!\n"
+         "VOK.INI: ERROR: 'key_desc_text' is uninitialized!\n"},
     };
     for (const auto& c : cases) {
         SetUp();  // a fresh run
@@ -155,7 +155,7 @@ TEST_F(Init, EveryKeyIsRequired) {
         SetUp();  // a fresh run
         auto [ok, printed] = Read(AllKeys({kKeys[i].name}));
         EXPECT_EQ(ok, 0) << kKeys[i].name;
-        EXPECT_EQ(printed, std::string("ERROR: '") + kKeys[i].name + "' is uninitialized!\n");
+        EXPECT_EQ(printed, std::string("VOK.INI: ERROR: '") + kKeys[i].name + "' is uninitialized!\n");
     }
 }
 
@@ -167,6 +167,38 @@ TEST_F(Init, TheFirstLineForAKeyWins) {
     for (int i = 0; i < kNumKeys; ++i) ExpectStored(i);
 }
 
+// A line longer than the 511 characters a read takes is one line: its rest is never
+// taken for a line of its own, and a key's line that is cut gives no value and stops
+// the start with its line number.
+TEST_F(Init, ALineLongerThanTheBufferIsOneLine) {
+    const std::string text493(493, 't');  // with `headline_text = "` and `"`: 511 characters
+    struct Case {
+        const char* what;
+        std::string first;  // the line before every key's own
+        int16_t ok;
+        std::string printed;
+        const char* headline;  // headline_text; null: as AllKeys has it
+    } cases[] = {
+        {"a remark's rest that begins with a key", "REM " + std::string(507, 'x') + "main_menu_pos = 0, 0\n", 1, "",
+         nullptr},
+        {"a key's line cut", "headline_text = \"" + std::string(600, 'x') + "\"\n", 0,
+         "VOK.INI:1: ERROR: the line of 'headline_text' is longer than 511 characters!\n", ""},
+        {"a key's line of 511 characters and its line-feed", "headline_text = \"" + text493 + "\"\n", 1, "",
+         text493.c_str()},
+    };
+    for (const auto& c : cases) {
+        SetUp();  // a fresh run
+        auto [ok, printed] = Read(c.first + AllKeys());
+        EXPECT_EQ(ok, c.ok) << c.what;
+        EXPECT_EQ(printed, c.printed) << c.what;
+        ExpectStored(0);  // main_menu_pos from its own line
+        const int h = KeyIndex("headline_text");
+        if (!c.headline) ExpectStored(h);
+        else if (!*c.headline) EXPECT_EQ(Text(vok_str[HEADLINE_TEXT]), "(none)") << c.what;
+        else EXPECT_EQ(Text(vok_str[HEADLINE_TEXT]), Text(c.headline)) << c.what;
+    }
+}
+
 TEST_F(Init, KeysCountOnlyFromTheFirstColumn) {
     struct Case {
         const char *key, *line;
@@ -176,7 +208,7 @@ TEST_F(Init, KeysCountOnlyFromTheFirstColumn) {
         SetUp();  // a fresh run
         auto [ok, printed] = Read(c.line + AllKeys({c.key}));
         EXPECT_EQ(ok, 0) << c.line;
-        EXPECT_EQ(printed, std::string("ERROR: '") + c.key + "' is uninitialized!\n");
+        EXPECT_EQ(printed, std::string("VOK.INI: ERROR: '") + c.key + "' is uninitialized!\n");
     }
 }
 
@@ -242,12 +274,22 @@ TEST_F(Init, TextValues) {
     }
 }
 
-TEST_F(Init, AFileThatCannotBeOpenedIsReportedAsVokIni) {
+TEST_F(Init, AFileThatCannotBeOpenedIsReportedAsVokIniWithTheFolder) {
+    const std::string folder = scratch.string();  // D:\ is the scratch folder
     for (const char* name : {"VOK.INI", "OTHER.INI"}) {
         CaptureStdout();
         EXPECT_EQ(ReadInitFile(name), 0);
-        EXPECT_EQ(GetCapturedStdout(), "ERROR: Can not open 'VOK.INI'.\n");
+        EXPECT_EQ(GetCapturedStdout(), "ERROR: Can not open 'VOK.INI' in " + folder + ".\n");
     }
+    SetExeDir("D:\\SUB");  // a folder the host does not have is named all the same
+    CaptureStdout();
+    EXPECT_EQ(ReadInitFile("VOK.INI"), 0);
+    EXPECT_EQ(GetCapturedStdout(), "ERROR: Can not open 'VOK.INI' in " + folder + "/SUB.\n");
+    SetExeDir("Q:\\SHELL");  // and one on no mapped drive as the shell has it
+    CaptureStdout();
+    EXPECT_EQ(ReadInitFile("VOK.INI"), 0);
+    EXPECT_EQ(GetCapturedStdout(), "ERROR: Can not open 'VOK.INI' in Q:\\SHELL.\n");
+    SetExeDir("D:");
     WriteFile("VOK.INI", AllKeys());
     vok_str[EXE_PATH] = nullptr;
     CaptureStdout();

@@ -108,6 +108,12 @@ TEST_F(MenuFile, MenuLevelLinesAndLayout) {
         {"submenu file missing adds no entry",
          "SUBMENU \"gone\", , , GONE.MNU\nSUBMENU \"no file\"\nENTRY \"A\"\nEND\n",
          "menu label=(none) rows=1 width=3\n  entry row=0 label=\"A\" help=(none) f1=(none)\n"},
+        {"an entry after a dropped one follows the entry before it",
+         "ENTRY \"A\"\nEND\nSUBMENU \"gone\", , , GONE.MNU\nENTRY \"B\"\nEND\nSUBMENU \"gone\", , , GONE.MNU\n"
+         "SUBMENU \"S\", , , S.MNU\n",
+         "menu label=(none) rows=3 width=3\n  entry row=0 label=\"A\" help=(none) f1=(none)\n"
+         "  entry row=1 label=\"B\" help=(none) f1=(none)\n  entry row=2 label=\"S\" help=(none) f1=(none)\n"
+         "    menu label=(none) rows=0 width=2\n"},
         {"carriage returns are dropped", "LABEL \"T\"\r\nENTRY \"A\", H.HLP\r\nCALL X\r\nEND\r\n",
          "menu label=\"T\" rows=3 width=3\n  entry row=2 label=\"A\" help=\"H.HLP\" f1=(none)\n"
          "    action kind=1 text=\"X\" qualifier=(none) initial=(none)\n"},
@@ -117,11 +123,39 @@ TEST_F(MenuFile, MenuLevelLinesAndLayout) {
     }
 }
 
-TEST_F(MenuFile, ALongLineIsReadInPiecesOf511Characters) {
-    // The second piece starts with ENTRY at what is then its first column.
-    std::string line = "REM " + std::string(507, 'x') + "ENTRY \"B\"\nEND\n";
-    EXPECT_EQ(Read({{"M.MNU", line}}),
-              "menu label=(none) rows=1 width=3\n  entry row=0 label=\"B\" help=(none) f1=(none)\n");
+// A line longer than the 511 characters a read takes is one line: its rest is never
+// read as a line of its own, and the line itself is read as its keyword alone, since
+// what the cut leaves is not what was written.
+TEST_F(MenuFile, ALineLongerThanTheBufferIsOneLineAndLosesItsArguments) {
+    const std::string entry_a = "menu label=(none) rows=1 width=3\n  entry row=0 label=\"A\" help=(none) f1=(none)\n";
+    const std::string off = "    action kind=0 text=(none) qualifier=(none) initial=(none)\n";
+    struct Case {
+        const char* what;
+        std::string file, want;
+    } cases[] = {
+        {"the rest of a remark is no ENTRY line",
+         "REM " + std::string(507, 'x') + "ENTRY \"B\"\nEND\nENTRY \"C\"\nEND\n",
+         "menu label=(none) rows=1 width=3\n  entry row=0 label=\"C\" help=(none) f1=(none)\n"},
+        {"the rest of a CALL is no CALL, and the cut CALL does not run",
+         "ENTRY \"A\"\nCALL echo " + std::string(497, 'x') + "CALL touch PWNED.TXT\nEND\n", entry_a + off},
+        {"a cut IF is never true and keeps its nested lines",
+         "ENTRY \"A\"\nIF %A \"" + std::string(600, 'y') + "\"\nCALL X\nEND\nEND\n",
+         entry_a + off + "      action kind=1 text=\"X\" qualifier=(none) initial=(none)\n"},
+        {"a cut EXIT does nothing", "ENTRY \"A\"\nEXIT" + std::string(600, ' ') + "\nEND\n", entry_a + off},
+        {"a cut last line without its line-feed", "ENTRY \"A\"\nCALL " + std::string(5000, 'z'), entry_a + off},
+        {"511 characters and then the line-feed are the whole line",
+         "ENTRY \"A\"\nCALL " + std::string(506, 'w') + "\nEND\n",
+         entry_a + "    action kind=1 text=\"" + std::string(506, 'w') + "\" qualifier=(none) initial=(none)\n"},
+        {"a cut LABEL gives no title, a cut ENTRY no label or help",
+         "LABEL \"T\"" + std::string(600, ' ') + "\nENTRY \"A\", H.HLP" + std::string(600, ' ') + "\nEXIT\nEND\n",
+         "menu label=(none) rows=1 width=2\n  entry row=0 label=(none) help=(none) f1=(none)\n"
+         "    action kind=6 text=(none) qualifier=(none) initial=(none)\n"},
+        {"a cut SUBMENU adds no entry", "SUBMENU \"S\", , , S.MNU" + std::string(600, ' ') + "\nENTRY \"A\"\nEND\n",
+         entry_a},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read({{"M.MNU", c.file}, {"S.MNU", "LABEL \"S\"\n"}}), c.want) << c.what;
+    }
 }
 
 TEST_F(MenuFile, ActionLines) {
@@ -150,6 +184,14 @@ TEST_F(MenuFile, ActionLines) {
         {"IF %A \"y\"\nEND\n", "action kind=7 text=\"%A\" qualifier=\"Y\""},
         {"IF %A \"Yes-1 ok\"\nEND\n", "action kind=7 text=\"%A\" qualifier=\"YES-1 OK\""},
         {"IF %A\nEND\n", "action kind=7 text=\"%A\" qualifier=(none)"},
+        // A value without its closing quote (or its opening one) is not known: the IF is
+        // disabled, never true, and still takes its nested lines. Elsewhere such a text
+        // is a missing argument.
+        {"IF %SURE \"yes\nCALL rm X\nEND\n",
+         "action kind=0 text=(none) qualifier=(none) initial=(none)\n      action kind=1 text=\"rm X\""},
+        {"IF %SURE yes\"\nCALL rm X\nEND\n",
+         "action kind=0 text=(none) qualifier=(none) initial=(none)\n      action kind=1 text=\"rm X\""},
+        {"INPUT \"P:\", TEXT, %N \"abc\n", "action kind=3 text=\"P:\" qualifier=\"TEXT\" name=\"%N\" initial=(none)"},
         // Without a name the IF is disabled but still takes its nested lines.
         {"IF\nCALL X\nEND\n",
          "action kind=0 text=(none) qualifier=(none) initial=(none)\n      action kind=1 text=\"X\""},

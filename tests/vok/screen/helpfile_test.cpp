@@ -66,16 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"tooTall", "L0\nL1\nL2\nL3\nL4\nL5\nL6\nL7\nL8\nL9\n", {1, 3}, 10, 3, {"L0", "L1", "L2"}}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(HelpFileTest, LongLinesAreReadInPiecesOfAtMost511) {
+TEST_F(HelpFileTest, EachLineIsOneRowHoweverLong) {
     struct Case {
         std::string content;
         int rows;
         std::vector<std::pair<char, char>> cells;  // each row's first and last column
     };
-    // 511 characters fill one read, so the newline after them is a row of its own; 600
-    // characters are two pieces.
-    for (const Case& c : {Case{Repeat('x', 511) + "\nz\n", 3, {{'x', 'x'}, {' ', ' '}, {'z', ' '}}},
-                          Case{Repeat('q', 600) + "\n", 2, {{'q', 'q'}, {'q', 'q'}}}}) {
+    // 511 characters fill the line buffer, their line-feed comes after; 600 or 5,000
+    // characters are cut, and what lies past the buffer is no row of its own.
+    for (const Case& c : {Case{Repeat('x', 511) + "\nz\n", 2, {{'x', 'x'}, {'z', ' '}}},
+                          Case{Repeat('q', 600) + "\nz\n", 2, {{'q', 'q'}, {'z', ' '}}},
+                          Case{Repeat('q', 5000) + "\n", 1, {{'q', 'q'}}},
+                          Case{"a\n" + Repeat('q', 1022), 2, {{'a', ' '}, {'q', 'q'}}}}) {
         Fill(FILL);
         WriteFile("HELP.TXT", c.content);
         Position pos{1, 27};

@@ -81,7 +81,9 @@ TEST_F(Actions, IfComparesTheTypedValueWithOneLetterAnswersStandingForWords) {
           "  IF %A \"never\"\n" + Rec("never") + "  END\n"
           "  IF %A \"\"\n" + Rec("empty") + "  END\n"
           "  IF %A\n" + Rec("any") + "  END\n"
-          "  IF %B\n" + Rec("unset") + "  END\n");
+          "  IF %B\n" + Rec("unset") + "  END\n"
+          // A value without its closing quote is not taken for no value: never true.
+          "  IF %A \"yes\n" + Rec("unclosed") + "  END\n");
     struct Case {
         const char* typed;
         std::vector<std::string> ran;
@@ -103,6 +105,35 @@ TEST_F(Actions, IfComparesTheTypedValueWithOneLetterAnswersStandingForWords) {
         std::vector<std::string> expected;
         for (auto& w : c.ran) expected.push_back(Ran({w}));
         EXPECT_EQ(Log("rec"), expected);
+    }
+}
+
+// Esc in a dialog cancels the entry: nothing after it runs, also when the dialog lies
+// in an IF list, and the screen is as it was before the entry was chosen, also after a
+// program ran before the dialog.
+TEST_F(Actions, EscInADialogCancelsTheRestOfTheEntry) {
+    struct Case {
+        const char* what;
+        std::string before;  // actions before the dialogs
+        const char* keys;    // in the dialogs
+        std::vector<std::string> ran;
+    } cases[] = {
+        {"Esc in the first dialog", "", "key Esc\n", {}},
+        {"Esc in the dialog inside the IF", "", "type a\nkey Enter\nkey Esc\n", {}},
+        {"a program, then Esc", Rec("first"), "key Esc\n", {"first"}},
+        {"both answered", "", "type a\nkey Enter\ntype b\nkey Enter\n", {"inner=B", "after=A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Entry(c.before + "  INPUT \"First:\", TEXT, %A\n  IF %A\n    INPUT \"Second:\", TEXT, %B\n" +
+              Rec("inner=%B") + "  END\n" + Rec("after=%A"));
+        Result r = Run(std::string("snap before.png\nkey Enter\n") + c.keys + "snap after.png\nkey Esc\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> expected;
+        for (auto& w : c.ran) expected.push_back(Ran({w}));
+        EXPECT_EQ(Log("rec"), expected);
+        EXPECT_EQ(Differences(Snap("before.png"), Snap("after.png")), 0u);
     }
 }
 

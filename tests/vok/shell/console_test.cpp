@@ -71,16 +71,130 @@ TEST_F(Console, TheConsoleHoldsAfterOutputAsTheSettingSays) {
     }
 }
 
-TEST_F(Console, StartUpMessagesAreHeldWhenTheShellEndsBeforeAnyPicture) {
+TEST_F(Console, ShiftPgUpPagesBackThroughWhatScrolledOffAndTheHoldStays) {
     ASSERT_TRUE(font.ok()) << CONSOLE_FONT;
+    settings["VOKPC_HOLD"] = "output";
+    Entry(std::string("  CALL ") + talk + " lines 60 %Exe_Path\\ANSWER.TXT\n");
+    Result r = Run(
+        "key Enter\nsnap bottom.png\n"
+        "key Shift+PgUp\nsnap back.png\n"
+        "key Shift+PgUp\nkey Shift+PgUp\nkey Shift+PgUp\nsnap top.png\n"
+        "key Shift+PgDn\nsnap down.png\n"
+        "type x\nsnap typed.png\nkey Enter\n"
+        "key Shift+PgUp\nsnap held-back.png\nkey Shift+PgDn\nsnap held.png\n"
+        "key Space\nsnap shell.png\nkey Esc\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read(dir / "ANSWER.TXT"), "x\n");
+    // Lines 1 to 36 scrolled off; the view goes back half a screen a key, no further
+    // than the oldest line.
+    struct Shot {
+        const char* file;
+        int row;
+        const char* text;
+    } shots[] = {
+        {"bottom.png", 0, "line 37"}, {"bottom.png", 23, "line 60"}, {"back.png", 0, "line 25"},
+        {"back.png", 12, "line 37"},  {"top.png", 0, "line 1"},      {"down.png", 0, "line 13"},
+        {"typed.png", 0, "line 37"},  {"typed.png", 24, "x"},
+        // Held: "x" and its line end scrolled line 37 off as well.
+        {"held-back.png", 0, "line 26"}, {"held-back.png", 24, "line 50"}, {"held.png", 0, "line 38"},
+    };
+    for (const Shot& s : shots) EXPECT_EQ(Shows(Snap(s.file), s.row, s.text), "") << s.file << " row " << s.row;
+    EXPECT_EQ(font.Differs([im = Snap("top.png")](int x, int y) { return im.at(x, y); }, 0, 4, 'l', 4, 0), "")
+        << "line 5 keeps its red";
+    EXPECT_FALSE(Held(Snap("held-back.png")));
+    EXPECT_TRUE(Held(Snap("held.png"))) << "paging did not end the hold";
+    EXPECT_EQ(Snap("shell.png").height, 480) << "the key after it did";
+}
+
+TEST_F(Console, APasteArrivesAsTypedOrBracketedAsTheProgramAsked) {
+    struct Case {
+        const char* args;
+        const char* paste;
+        const char* answer;
+    } cases[] = {
+        {"ask", "Ann Example", "Ann Example\n"},
+        {"bracketed", "one \x1b[201~two", "\x1b[200~one two\x1b[201~\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Reset();
+        Entry(std::string("  CALL ") + talk + " " + c.args + " %Exe_Path\\ANSWER.TXT\n");
+        Result r = Run(std::string("key Enter\npaste ") + c.paste + "\nkey Enter\nkey Esc\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Read(dir / "ANSWER.TXT"), c.answer);
+    }
+}
+
+TEST_F(Console, ALineWaitsNoLongerThanASecondForBusyOutputToSettle) {
+    struct Case {
+        const char* args;
+        const char* script;
+        const char* answer;  // null: the program writes none
+    } cases[] = {
+        // Without end output, as yes writes it: Ctrl+C must still reach it.
+        {"flood", "key Enter\nkey Ctrl+C\nsnap after.png\nkey Esc\n", nullptr},
+        // A line every 10 ms while it waits to read one.
+        {"chatter %Exe_Path\\ANSWER.TXT", "key Enter\ntype hi\nkey Enter\nsnap after.png\nkey Esc\n", "hi\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Reset();
+        watchdog_seconds = 60;
+        Entry(std::string("  CALL ") + talk + " " + c.args + "\n");
+        Result r = Run(c.script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Snap("after.png").height, 480) << "the program ended, the shell is back";
+        if (c.answer) {
+            EXPECT_EQ(Read(dir / "ANSWER.TXT"), c.answer);
+        }
+    }
+}
+
+TEST_F(Console, ASnapSeesWhatTheProgramWroteJustBeforeItReads) {
+    ASSERT_TRUE(font.ok()) << CONSOLE_FONT;
+    // Each prompt comes after a pause, at any moment of the PC's look at whether the
+    // program reads: often enough to catch output that came during that look.
+    const int rounds = 40;
+    Entry(std::string("  CALL ") + talk + " prompts " + std::to_string(rounds) + "\n");
+    std::string script = "key Enter\n";
+    for (int i = 1; i <= rounds; ++i) script += "snap p" + std::to_string(i) + ".png\ntype a\nkey Enter\n";
+    Result r = Run(script + "key Esc\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    int missed = 0;
+    for (int i = 1; i <= rounds; ++i) {
+        std::string d = Shows(Snap("p" + std::to_string(i) + ".png"), 0, "prompt " + std::to_string(i));
+        if (!d.empty()) ADD_FAILURE() << "snap " << i << " missed its prompt (" << ++missed << " so far): " << d;
+    }
+}
+
+// What a shell that cannot go on says stays on the console until a key, with a hold
+// line that says the key closes it: before any picture, and after the picture when
+// the shell ends in failure; a normal end's banner is not held.
+TEST_F(Console, FailureMessagesAreHeldUntilAKeyCloses) {
+    ASSERT_TRUE(font.ok()) << CONSOLE_FONT;
+    auto pixel_of = [](const Image& im) { return [&im](int x, int y) { return im.at(x, y); }; };
     write_ini = false;
     settings["VOKPC_HOLD"] = "output";
     Result r = Run("snap message.png\nkey Space\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "ERROR: Can not open 'VOK.INI'.\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string said = "ERROR: Can not open 'VOK.INI' in " + dir.string() + ".";
+    EXPECT_EQ(r.out, said + "\n");
     Image im = Snap("message.png");
-    EXPECT_EQ(Shows(im, 0, "ERROR: Can not open 'VOK.INI'."), "");
-    EXPECT_TRUE(Held(im));
+    EXPECT_EQ(Shows(im, 0, said), "");
+    ASSERT_TRUE(Held(im));
+    EXPECT_EQ(font.Row(pixel_of(im), 24, 0, 7), " Press a key to close.");
+
+    // The main menu off the screen: said on the text screen after the picture, held.
+    Reset();
+    settings["VOKPC_HOLD"] = "output";
+    Entry("  EXIT\n");
+    ini["main_menu_pos"] = "main_menu_pos = 0, 0";
+    r = Run("snap after.png\nkey Space\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    im = Snap("after.png");
+    EXPECT_EQ(Shows(im, 0, "MAIN.MNU: ERROR: the main menu cannot be shown: main_menu_pos 0, 0"), "");
+    ASSERT_TRUE(Held(im));
+    EXPECT_EQ(font.Row(pixel_of(im), 24, 0, 7), " Press a key to close.");
 
     // The closing banner after a normal run is not held.
     Reset();

@@ -53,7 +53,8 @@ TEST_F(Dialog, ValuesAreCheckedByKindAndStoredUpperCased) {
         SCOPED_TRACE(std::string(c.kind) + " '" + c.typed + "'");
         Reset();
         Ask(std::string("INPUT \"Value:\", ") + c.kind + ", %V");
-        // A rejected value: the error waits for a key, the dialog comes back, Esc leaves it.
+        // A rejected value: the error waits for a key, the dialog comes back, Esc cancels
+        // it and the entry's CALL with it.
         Result r = Run("key Enter\n" + Type(c.typed) + "key Enter\n" +
                        (c.accepted ? "" : "snap error.png\nkey Space\nkey Esc\n") + "key Esc\n");
         EXPECT_EQ(r.status, 0) << r.err;
@@ -61,7 +62,7 @@ TEST_F(Dialog, ValuesAreCheckedByKindAndStoredUpperCased) {
             EXPECT_EQ(Log("rec"), Stored({c.stored}));
             EXPECT_EQ(Bells(r.out), 0);
         } else {
-            EXPECT_EQ(Log("rec"), std::vector<std::string>{Logged("VOK", {"v=%V"})}) << "nothing stored";
+            EXPECT_EQ(Log("rec"), std::vector<std::string>{}) << "nothing stored, nothing run";
             EXPECT_EQ(BeforeBanner(r.out), "\a");
             Image im = Snap("error.png");
             ASSERT_TRUE(im.ok());
@@ -115,7 +116,7 @@ TEST_F(Dialog, FileValuesAreDosBaseNamesAndEveryOtherIsRefusedWithTheMessageAndT
     r = Run("key Enter\nkey Enter\nkey Space\nkey Esc\nkey Esc\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(BeforeBanner(r.out), "\a");
-    EXPECT_EQ(Log("rec"), std::vector<std::string>{Logged("VOK", {"v=%V"})}) << "nothing stored";
+    EXPECT_EQ(Log("rec"), std::vector<std::string>{}) << "nothing stored, nothing run";
 }
 
 TEST_F(Dialog, HomeClearsTheDefaultAndARetryShowsTheDefaultAgain) {
@@ -149,11 +150,15 @@ TEST_F(Dialog, BackspaceOnAnEmptyFieldAndOtherKeysOnlyRingTheBell) {
     EXPECT_EQ(Log("rec"), Stored({"C"}));
 }
 
-TEST_F(Dialog, EscKeepsTheEarlierValue) {
-    Ask("INPUT \"Value:\", TEXT, %V");
-    Result r = Run("key Enter\ntype old\nkey Enter\nkey Enter\ntype new\nkey Esc\nkey Esc\n");
+// Esc cancels the entry: what follows the dialog does not run, and the variable keeps
+// the value it had, as a second entry that only uses it shows.
+TEST_F(Dialog, EscCancelsTheEntryAndKeepsTheEarlierValue) {
+    Write("MAIN.MNU", "LABEL \"Main\"\nENTRY \"Ask\"\n  INPUT \"Value:\", TEXT, %V\n"
+                      "  CALL %Exe_Path\\REC.EXE asked=%V > nul\nEND\n"
+                      "ENTRY \"Use\"\n  CALL %Exe_Path\\REC.EXE v=%V > nul\nEND\n");
+    Result r = Run("key Enter\ntype old\nkey Enter\nkey Enter\ntype new\nkey Esc\nkey Down\nkey Enter\nkey Esc\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Log("rec"), Stored({"OLD", "OLD"}));
+    EXPECT_EQ(Log("rec"), (std::vector<std::string>{Logged("VOK", {"asked=OLD"}), Logged("VOK", {"v=OLD"})}));
 }
 
 TEST_F(Dialog, TheTwoLayoutsAndTheOneRowFieldOnThePromptsLastCell) {

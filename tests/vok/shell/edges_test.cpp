@@ -81,22 +81,45 @@ TEST_F(Edges, AMenuTallerThanTheScreenBelow) {
     EXPECT_EQ(Cell(on, 17, 29), ACTIVE) << "entry 21 on the last row";
 }
 
-TEST_F(Edges, AMainMenuThatCannotBeShownIsNamedBeforeTheBanner) {
-    Write("MAIN.MNU", "LABEL \"Main\"\nENTRY \"One\"\nEND\n");
-    for (const char* pos : {"0, 3", "2, 0"}) {
-        SCOPED_TRACE(pos);
+// The shell ends at once, with status 1, when its main menu cannot be shown, and says
+// why: its position, its height, or the memory that saving the screen under it takes.
+TEST_F(Edges, AMainMenuThatCannotBeShownIsNamedWithTheCauseBeforeTheBanner) {
+    auto entries = [](int n, const std::string& label = "Main") {
+        std::string menu = "LABEL \"" + label + "\"\n";
+        for (int i = 0; i < n; ++i) menu += "ENTRY \"Entry\"\nEND\n";
+        return menu;
+    };
+    const std::string check = "Run vokcheck " + dir.string() + " for every finding.\n";
+    struct Case {
+        const char* pos;
+        int entries;
+        std::string says;
+        const char* memory = "655360";  // VOKPC_MEMORY
+        std::string label = "Main";
+    } cases[] = {
+        {"0, 3", 1, "main_menu_pos 0, 3 in VOK.INI puts its window off the screen!"},
+        {"2, 0", 1, "main_menu_pos 2, 0 in VOK.INI puts its window off the screen!"},
+        {"90, 3", 1, "main_menu_pos 90, 3 in VOK.INI puts its window off the screen!"},
+        // 2,102 rows of 16 pixels pass what the window's 16-bit arithmetic holds.
+        {"1, 1", 2100, "its 2100 entries make it too tall for the screen of 30 rows!"},
+        // 60 columns: the first strip of the saved area takes 65,408 bytes, more than the
+        // PC has.
+        {"1, 1", 10, "its window is too large for conventional memory!", "60000", std::string(60, 'M')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pos) + ", entries " + std::to_string(c.entries));
         Reset();
-        ini["main_menu_pos"] = std::string("main_menu_pos = ") + pos;
+        Write("MAIN.MNU", entries(c.entries, c.label));
+        ini["main_menu_pos"] = std::string("main_menu_pos = ") + c.pos;
+        settings["VOKPC_MEMORY"] = c.memory;
         Result r = Run("");
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_TRUE(EndsWithBanner(r.out)) << r.out;
-        EXPECT_EQ(BeforeBanner(r.out), "The main menu of MAIN.MNU could not be shown: check main_menu_pos in VOK.INI.\n");
+        EXPECT_EQ(BeforeBanner(r.out), "MAIN.MNU: ERROR: the main menu cannot be shown: " + c.says + "\n" + check);
         EXPECT_EQ(ModeRequests(), (std::vector<std::string>{"VGA", "MODE12"}));
     }
     // Taller than the screen, it is shown and the shell runs as ever.
-    std::string tall = "LABEL \"Main\"\n";
-    for (int i = 0; i < 40; ++i) tall += "ENTRY \"Entry\"\nEND\n";
-    Write("MAIN.MNU", tall);
+    Write("MAIN.MNU", entries(40));
     Reset();
     ini["main_menu_pos"] = "main_menu_pos = 1, 1";
     Result r = Run("snap tall.png\nkey Esc\n");

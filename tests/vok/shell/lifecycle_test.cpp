@@ -46,41 +46,58 @@ TEST_F(Lifecycle, StartsUpWithAndWithoutAMouseAndEndsOnEsc) {
     }
 }
 
-TEST_F(Lifecycle, StartUpFailuresEndWithStatusZeroAndTheirMessages) {
+// A shell that cannot start says why, sends the configurer to the checker where the
+// cause lies in the configuration, and ends with status 1 before it runs anything.
+TEST_F(Lifecycle, StartUpFailuresEndWithStatusOneAndSayWhy) {
+    const std::string check = "Run vokcheck " + dir.string() + " for every finding.\n";
+    // VOK.INI lists its keys in name order: the line of `key`.
+    auto line_of = [this](const std::string& key) {
+        int n = 2;  // after the remark that heads the file
+        for (auto& [k, v] : ini)
+            if (k == key) return n;
+            else if (!v.empty()) ++n;
+        return 0;
+    };
     struct Case {
         const char* what;
         const char* key;    // VOK.INI line replaced
-        const char* line;   // by this ("" leaves the key out)
+        std::string line;   // by this ("" leaves the key out)
         const char* board;  // VOKPC_BOARD
-        const char* out;    // standard output before any banner
-        bool banner;
-        Requests modes;  // what the mode utility was asked
+        std::string out;    // standard output
+        Requests modes;     // what the mode utility was asked
     } cases[] = {
-        {"main menu file unreadable", "main_menu_file", "main_menu_file = NOSUCH.MNU", "vesa", "", true,
-         {"VGA", "MODE12"}},
+        {"main menu file unreadable", "main_menu_file", "main_menu_file = NOSUCH.MNU", "vesa",
+         "VOK.INI: ERROR: the main menu file 'NOSUCH.MNU' cannot be read!\n" + check, {}},
+        {"main menu file not named", "main_menu_file", "main_menu_file =", "vesa",
+         "VOK.INI: ERROR: 'main_menu_file' names no file!\n" + check, {}},
         {"graphics cannot start", "main_menu_file", "main_menu_file = MAIN.MNU", "none",
-         "Can NOT initialize the VGA board!\n", false, {"VGA"}},
-        {"a key missing", "switch_defs", "", "vesa", "ERROR: 'switch_defs' is uninitialized!\n", false, {}},
-        {"font missing", "font_file", "font_file = NOSUCH.FNT", "vesa", "", false, {}},
+         "Can NOT initialize the VGA board!\n", {"VGA"}},
+        {"a key missing", "switch_defs", "", "vesa", "VOK.INI: ERROR: 'switch_defs' is uninitialized!\n" + check, {}},
+        {"a key's line too long", "headline_text", "headline_text = \"" + std::string(600, 'h') + "\"", "vesa",
+         "", {}},
+        {"font missing", "font_file", "font_file = NOSUCH.FNT", "vesa",
+         "VOK.INI: ERROR: the font file 'NOSUCH.FNT' cannot be opened!\n" + check, {}},
     };
-    for (const auto& c : cases) {
+    for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         Reset();
         ini[c.key] = c.line;
         settings["VOKPC_BOARD"] = c.board;
+        if (c.out.empty())
+            c.out = "VOK.INI:" + std::to_string(line_of(c.key)) +
+                    ": ERROR: the line of 'headline_text' is longer than 511 characters!\n" + check;
         Result r = Run("");
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(EndsWithBanner(r.out), c.banner) << r.out;
-        EXPECT_EQ(BeforeBanner(r.out), c.out);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(ModeRequests(), c.modes);
     }
 }
 
-TEST_F(Lifecycle, NoConfigurationFileIsReportedAndEndsTheRun) {
+TEST_F(Lifecycle, NoConfigurationFileIsReportedWithTheFolderAndEndsTheRun) {
     write_ini = false;
     Result r = Run("");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "ERROR: Can not open 'VOK.INI'.\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "ERROR: Can not open 'VOK.INI' in " + dir.string() + ".\n");
     EXPECT_TRUE(ModeRequests().empty());
 }
 
@@ -100,6 +117,35 @@ TEST_F(Lifecycle, AltQThreeLevelsDeepEndsAtOnce) {
     EXPECT_EQ(Bar(im, main, 2), INACTIVE);
     EXPECT_EQ(Bar(im, one, 2), INACTIVE);
     EXPECT_EQ(Bar(im, two, 2), ACTIVE);
+}
+
+// Alt+Q (which the window's close also sends) ends the shell at once from every wait,
+// not only the menus': nothing after it runs, and the board is handed back.
+TEST_F(Lifecycle, AltQEndsTheShellFromEveryWait) {
+    Write("SHOW.TXT", "Shown text\n");
+    const std::string after = "  CALL %Exe_Path\\REC.EXE after > nul\n";
+    struct Case {
+        const char* what;
+        std::string actions;  // of the entry "Wait", whose help files are SHOW.TXT
+        const char* keys;     // to the wait
+    } cases[] = {
+        {"text window", "  DISPLAY SHOW.TXT\n" + after, "key Enter\n"},
+        {"input dialog", "  INPUT \"Value:\", TEXT, %V\n" + after, "key Enter\ntype abc\n"},
+        {"input dialog's error", "  INPUT \"Value:\", NUMBER, %V\n" + after, "key Enter\ntype abc\nkey Enter\n"},
+        {"dialog inside an IF", "  IF %Exe_Path\n    INPUT \"Value:\", TEXT, %V\n  END\n" + after, "key Enter\n"},
+        {"F1 window", after, "key F1\n"},
+        {"bare background", after, "key Alt+M\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Write("MAIN.MNU", "LABEL \"Main\"\nENTRY \"Wait\", SHOW.TXT, SHOW.TXT\n" + c.actions + "END\n");
+        Result r = Run(std::string(c.keys) + "key Alt+Q\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(EndsWithBanner(r.out)) << r.out;
+        EXPECT_TRUE(Log("rec").empty()) << "nothing after the wait ran";
+        EXPECT_EQ(ModeRequests(), (Requests{"VGA", "MODE12"}));
+    }
 }
 
 TEST_F(Lifecycle, ModeUtilityIsAskedForVgaThenForTheModeRecordedLast) {
@@ -170,10 +216,10 @@ TEST_F(Lifecycle, ASessionLeavesTheArenaAsAStartAndAnEscDo) {
     Result session = Run("key Enter\nkey Enter\ntype 12\nkey Enter\nkey Esc\n"  // the submenu's dialog
                          "key Down\nkey F1\nkey Space\nkey F2\nkey Alt+M\nkey Space\n"
                          "key Enter\nkey Home\ntype y\nkey Enter\nkey Space\n"  // INPUT, CALL, DISPLAY, IF
-                         "key Enter\nkey Esc\nkey F2\nkey Esc\n");
+                         "key Enter\nkey Esc\nkey F2\nkey Esc\n");  // the dialog cancelled
     ASSERT_EQ(session.status, 0) << session.err;
     EXPECT_EQ(used(), after_start);
-    EXPECT_EQ(Log("rec").size(), 2u) << "the session ran its program twice";
+    EXPECT_EQ(Log("rec").size(), 1u) << "the session ran its program once: the second dialog was cancelled";
 
     // Alt+Q from a submenu leaves through the same exit, with menus still open.
     Result quit = Run("key Enter\nkey Alt+Q\n");

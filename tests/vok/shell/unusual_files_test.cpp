@@ -52,7 +52,8 @@ TEST_F(UnusualFiles, AreTakenForMissingFilesAndNothingWaitsOnThem) {
         OnDriveC();
         use(k, "MISSING");
         Result missing = Run(script);
-        ASSERT_EQ(missing.status, 0) << what[k] << ": " << missing.err;
+        // A font the shell cannot load stops it at start, naming the file.
+        ASSERT_EQ(missing.status, k == FONT ? 1 : 0) << what[k] << ": " << missing.err;
         Image start = Snap("start.png"), f1 = Snap("f1.png");
         for (const std::string& name : {std::string("PIPE"), std::string("FOLDER"), ToDevZero(), std::string("LINKPIPE"),
                                         std::string("LINKDIR"), std::string("LINKZERO")}) {
@@ -64,7 +65,9 @@ TEST_F(UnusualFiles, AreTakenForMissingFilesAndNothingWaitsOnThem) {
             use(k, name);
             Result r = Run(script);
             EXPECT_EQ(r.status, missing.status) << r.err;
-            EXPECT_EQ(r.out, missing.out);
+            std::string out = missing.out;
+            if (size_t at = out.find("'MISSING'"); at != std::string::npos) out.replace(at, 9, "'" + name + "'");
+            EXPECT_EQ(r.out, out);
             Image s = Snap("start.png"), f = Snap("f1.png");
             ASSERT_EQ(s.ok(), start.ok());
             if (s.ok()) {
@@ -81,7 +84,7 @@ TEST_F(UnusualFiles, AConfigurationFileThatIsNoFileEndsTheShellAsAMissingOneDoes
     OnDriveC();
     write_ini = false;
     Result missing = Run("key Esc\n");
-    EXPECT_EQ(missing.status, 0) << missing.err;
+    EXPECT_EQ(missing.status, 1) << missing.err;
     for (const char* target : {"PIPE", "FOLDER", "/dev/zero", "/dev/urandom"}) {
         SCOPED_TRACE(target);
         fs::remove(dir / "VOK.INI");
