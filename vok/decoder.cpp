@@ -105,11 +105,21 @@ void init_code_table(unsigned clear_code) {
     if (len < 0) return len;
     if (len == 0) return NO_MORE_DATA;
     const uint8_t* const end = to + len;
-    do {
-        int16_t b = get_byte();
-        if (b < 0) return b;
-        *to++ = static_cast<uint8_t>(b);
-    } while (to != end);
+    int16_t b;
+    for (; end - to >= 4; to += 4) {
+        if ((b = get_byte()) < 0) return b;
+        to[0] = static_cast<uint8_t>(b);
+        if ((b = get_byte()) < 0) return b;
+        to[1] = static_cast<uint8_t>(b);
+        if ((b = get_byte()) < 0) return b;
+        to[2] = static_cast<uint8_t>(b);
+        if ((b = get_byte()) < 0) return b;
+        to[3] = static_cast<uint8_t>(b);
+    }
+    for (; to != end; ++to) {
+        if ((b = get_byte()) < 0) return b;
+        *to = static_cast<uint8_t>(b);
+    }
     return len;
 }
 
@@ -239,6 +249,9 @@ constexpr int ROW_DONE = -2;
     unsigned mask = d.mask;
     unsigned next_free = d.next_free;
     unsigned prev = d.prev;
+    // The previous code's entry, kept here from the code before.
+    uint64_t prev_segment = Segment(prev);
+    uint64_t prev_info = Info(prev);
     int stop;
     for (;;) {
         if (static_cast<int>(bit_pos) > last_start) [[unlikely]] {
@@ -250,20 +263,21 @@ constexpr int ROW_DONE = -2;
         // A code equal to the next slot is the previous string followed by its own
         // first pixel, taken here as well: its first pixel comes from the previous
         // code, and its string is the entry just made.
-        const unsigned source = n < next_free ? n : prev;
-        const uint64_t source_info = Info(source);
+        const uint64_t source_info = n < next_free ? Info(n) : prev_info;
         if (n > next_free || (source_info & STACK_ONLY)) [[unlikely]] {
             stop = static_cast<int>(n);
             break;
         }
         const uint8_t k = FirstPixel(source_info);
-        const NewEntry e = Extend(prev, Segment(prev), Info(prev), k);
+        const NewEntry e = Extend(prev, prev_segment, prev_info, k);
         uint64_t segment = e.segment;
         uint64_t info = e.info;
         if (n != next_free) {
             segment = Segment(n);
             info = source_info;
         }
+        prev_segment = segment;
+        prev_info = info;
         if (Fill(next_free, width, mask, e, prev, k)) [[unlikely]]
             --last_start;
         prev = n;
