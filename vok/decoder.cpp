@@ -40,6 +40,7 @@ constexpr unsigned SEGMENT = 8;       // pixels a code keeps of its string's end
 // more pixel is one as well: the length's increment keeps the bit (a chain of
 // strings is far shorter than the 15 bits below it), and the other fields of such
 // a code are never read.
+//
 // Code c's segment is word 2c of `entries` and its info word 2c + 1, so that both are
 // reached from one base and a scaled index. A full table's adds go to the spare code
 // MAX_CODES, which is never read.
@@ -67,7 +68,6 @@ unsigned roots_ready = 0;
 // downward, so that the string lies in order when it is copied into the row.
 uint8_t stack[STACK_SIZE];
 
-
 uint64_t& Segment(size_t code) { return tables.entries[2 * code]; }
 uint64_t& Info(size_t code) { return tables.entries[2 * code + 1]; }
 uint8_t FirstPixel(uint64_t info) { return static_cast<uint8_t>(info >> FIRST_PIXEL_SHIFT); }
@@ -86,8 +86,7 @@ void Store64(uint8_t* p, uint64_t v) {
 }
 
 // Roots are one pixel, their value cut to 8 bits; the clear and end codes are no
-// strings. Only their length is set, as a later image may read their old prefix and
-// suffix when it expands corrupt data.
+// strings. Only the fields read of such codes are set.
 void init_code_table(unsigned clear_code) {
     for (unsigned c = roots_ready; c < clear_code; ++c) {
         Segment(c) = c & 0xFF;
@@ -106,6 +105,7 @@ void init_code_table(unsigned clear_code) {
     if (len == 0) return NO_MORE_DATA;
     const uint8_t* const end = to + len;
     int16_t b;
+    // Four bytes a turn, so that the calls are most of the cost.
     for (; end - to >= 4; to += 4) {
         if ((b = get_byte()) < 0) return b;
         to[0] = static_cast<uint8_t>(b);
