@@ -29,7 +29,11 @@ run vokvga "$b/vokvga/vokvga_bench"
 run snapshot "$b/snapshot/snapshot_bench"
 run console "$b/console/console_bench"
 run window "$b/window/window_bench"
-if [ -n "${VOK_GIF_SPEED:-}" ]; then run wuffs "$VOK_GIF_SPEED/run.sh" .; fi
+if [ -n "${VOK_GIF_SPEED:-}" ]; then
+  # the folder's pictures, and the benchmark's 160x120 one beside them
+  "$b/gif/bench_gif" --write-small "$log/photo-160x120.gif"
+  run wuffs "$VOK_GIF_SPEED/run.sh" . "$log/photo-160x120.gif"
+fi
 # The idle figure is over its goal when the script exits 1; the table says so.
 echo "running idle" >&2
 bench/idle.sh "$stage" >"$log/idle" 2>&1 || true
@@ -60,8 +64,9 @@ row "start-up with a 3,600-entry submenu / with a 10-entry one" "$(pick menus '^
 row "start-up with a 10,000-entry submenu that runs out of memory, slowest of 12 folder names" "$(pick menus '^menus_exhausted_ms') ms" "≤ 50 ms"
 row "decoder / giflib, photo-like 640×480" "$(pick gif '^photo:')×" "—" "giflib $(real gif 'Giflib/photo')"
 row "decoder / giflib, flat 640×480" "$(pick gif '^flat:')×" "—" "giflib $(real gif 'Giflib/flat')"
+row "decoder / giflib, photo-like 160×120" "$(pick gif '^small_photo:')×" "—" "giflib $(real gif 'Giflib/small_photo')"
 if [ -f "$log/wuffs" ]; then
-  for pic in photo.gif BACKDROP.GIF flat.gif; do
+  for pic in photo.gif BACKDROP.GIF flat.gif photo-160x120.gif; do
     row "decoder / Wuffs, $pic (median of rounds)" "$(awk -v f="$pic" '$1 == f { print $8 }' "$log/wuffs")×" "≤ 1.0×" "Wuffs"
   done
 fi
@@ -71,7 +76,12 @@ row "banked RdRect / memcpy" "$(pick vokvga '^BM_RdRect')×" "≤ 1.5×" "memcpy
 row "banked WrRect / memcpy" "$(pick vokvga '^BM_WrRect')×" "≤ 1.5×" "memcpy $(real vokvga 'BM_memcpy_to_screen')"
 row "banked RepFRect / memset" "$(pick vokvga '^BM_RepFRect')×" "≤ 1.5×" "memset $(real vokvga 'BM_memset_screen')"
 row "idle CPU in a window, share of one core" "$(grep -oE '= [0-9.]+%' "$log/idle" | head -n1 | tr -d '= ' || true)" "≤ 0.5%"
-row "a key press to the frame that shows the answer, window" "$(pick window '^KeyToFrame') ms" "≤ 16.7 ms"
+row "a key press to the frame that shows the answer, window, SDL's dummy driver" "$(pick window '^KeyToFrame/dummy/scale:1/manual') ms" "≤ 16.7 ms"
+row "the same through Xvfb, scale 1" "$(pick window '^KeyToFrame/x11/scale:1/manual') ms" "—"
+row "the same through Xvfb, scale 2" "$(pick window '^KeyToFrame/x11/scale:2/manual') ms" "≤ 1.0 ms"
+row "the same through Xvfb, 1440×1080 (scale 2.25)" "$(pick window '^KeyToFrame/x11/fit:1440x1080/manual') ms" "—"
+row "the same through Xvfb when the answer is a palette colour (the whole picture again), scale 2 / 1440×1080" \
+  "$(pick window '^KeyToFrame/x11/scale:2/palette/manual') ms / $(pick window '^KeyToFrame/x11/fit:1440x1080/palette/manual') ms" "—"
 row "one \`snap\` of 640×480 (the demo screen), CPU of the whole process" "$(pick snapshot '^one snap' 2) ms ($(pick snapshot '^one snap') ms wall)" \
   "≤ 1 ms of CPU" "libpng, level 1, one thread: $(pick snapshot '^libpng' 2) ms of CPU"
 row "\`cat\` of 10 MB through the programs' console, headless" "$(rate console BM_CatThroughTheConsole)" "≥ 20 MB/s" \

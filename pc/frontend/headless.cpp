@@ -1,7 +1,7 @@
 // The headless front end: no window, the picture is seen only through snapshots, and
 // only an event script can answer the program.
 #include "pc/frontend/frontend.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 namespace pc::frontend {
 namespace {
@@ -14,5 +14,5 @@ void nothing() {}
 void pump(int) {}
 }  // namespace
 
-const Frontend headless{start, nothing, pump, nothing, nothing};
+const Frontend headless{start, nothing, pump, nothing, nothing, nullptr};
 }  // namespace pc::frontend

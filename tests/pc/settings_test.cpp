@@ -1,4 +1,4 @@
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -33,16 +33,20 @@ INSTANTIATE_TEST_SUITE_P(Table, Settings,
                                            Env{"VOKPC_MOUSE", "yes", false}, Env{"VOKPC_MONO", "2", false},
                                            Env{"VOKPC_FULLSCREEN", "1", true},
                                            Env{"VOKPC_FULLSCREEN", "on", false},
+                                           Env{"VOKPC_KIOSK", "1", true}, Env{"VOKPC_KIOSK", "yes", false},
                                            Env{"VOKPC_MEMORY", "655360", true},
                                            Env{"VOKPC_MEMORY", "655361", false},
                                            Env{"VOKPC_MEMORY", "12k", false}, Env{"VOKPC_SCALE", "0", false},
                                            Env{"VOKPC_DRIVE_E", "relative/dir", false},
                                            Env{"VOKPC_DRIVE_E", "/tmp/", true}, Env{"VOKPC_HOLD", "always", true},
                                            Env{"VOKPC_HOLD", "Output", false},
+                                           Env{"VOKPC_SCALING", "integer", true},
+                                           Env{"VOKPC_SCALING", "smooth", false},
                                            // Blanks around a word, flag or number are no part of it.
                                            Env{"VOKPC_MOUSE", " 1 ", true}, Env{"VOKPC_MONO", "0\t", true},
                                            Env{"VOKPC_MEMORY", " 4096 ", true}, Env{"VOKPC_SCALE", "\t2", true},
                                            Env{"VOKPC_BOARD", " none", true}, Env{"VOKPC_HOLD", "never ", true},
+                                           Env{"VOKPC_SCALING", " fit\t", true},
                                            Env{"VOKPC_DISPLAY", " headless ", true},
                                            // A sign is junk like any other.
                                            Env{"VOKPC_MEMORY", "+4096", false}, Env{"VOKPC_SCALE", "+2", false},
@@ -52,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Settings,
                                            Env{"VOKPC_MOUSE", "", false}, Env{"VOKPC_MEMORY", "", false},
                                            Env{"VOKPC_SCALE", " ", false}, Env{"VOKPC_BOARD", "", false},
                                            Env{"VOKPC_DISPLAY", "", false}, Env{"VOKPC_HOLD", "", false},
+                                           Env{"VOKPC_SCALING", "", false},
                                            Env{"VOKPC_SCRIPT", "", false}, Env{"VOKPC_RECORD", "", false},
                                            Env{"VOKPC_PLAY", "", false}, Env{"VOKPC_MEMORY_REPORT", "", false},
                                            Env{"VOKPC_DRIVE_E", "", true},
@@ -65,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Settings,
 // An empty value gets the same message as a bad one; a value with blanks around it
 // is read as the value.
 TEST(SettingsValues, EmptyIsRefusedAsJunkIsAndBlanksAroundAreDropped) {
-    for (const char* name : {"VOKPC_MOUSE", "VOKPC_MEMORY", "VOKPC_SCALE", "VOKPC_BOARD", "VOKPC_DISPLAY", "VOKPC_HOLD"}) {
+    for (const char* name : {"VOKPC_MOUSE", "VOKPC_MEMORY", "VOKPC_SCALE", "VOKPC_SCALING", "VOKPC_BOARD", "VOKPC_DISPLAY",
+                             "VOKPC_HOLD"}) {
         SCOPED_TRACE(name);
         auto refusal = [&](const char* value) {
             setenv(name, value, 1);
@@ -113,6 +119,21 @@ TEST(SettingsDefaults, DriveCIsTheHostRoot) {
     EXPECT_EQ(s.memory, 655360u);
     EXPECT_EQ(s.board, pc::BoardKind::vesa);
     EXPECT_TRUE(s.mouse);
+}
+
+TEST(SettingsDefaults, AKioskIsFullScreenWhateverFullScreenSays) {
+    setenv("VOKPC_KIOSK", "1", 1);
+    setenv("VOKPC_FULLSCREEN", "0", 1);
+    pc::Settings s;
+    std::string error;
+    EXPECT_TRUE(pc::read_settings(s, error)) << error;
+    EXPECT_TRUE(s.kiosk);
+    EXPECT_TRUE(s.fullscreen);
+    unsetenv("VOKPC_KIOSK");
+    EXPECT_TRUE(pc::read_settings(s, error)) << error;
+    EXPECT_FALSE(s.kiosk);
+    EXPECT_FALSE(s.fullscreen);
+    unsetenv("VOKPC_FULLSCREEN");
 }
 
 TEST(SettingsDefaults, TheHoldFollowsTheDisplayUnlessGiven) {

@@ -9,11 +9,13 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "pc/rt/crt.h"
 #include "pc/console/console.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "pc/frontend/window.h"
+#include "pc/input/pad.h"
 #include "pc/rt/regs.h"
 #include "support/board_fixture.h"
 
@@ -99,40 +101,81 @@ protected:
 
 using XY = std::pair<int, int>;
 
-// SDL's dummy desktop is 1024x768: scale 2 would not fit it, so the window is 640x480.
+// SDL's dummy desktop is 1024x768 (less room kept for a title bar): scale 2 does not
+// fit it. The window is then as large as fits, or at whole scales the largest whole
+// scale that fits.
 TEST_F(WindowTest, OneSizeForEveryModeThePictureCentredWithBars) {
     struct Case {
         uint16_t mode;  // 0: the boot screen
         int x, y, w, h;
     };
-    const Case cases[] = {
-        {0, 0, 65, 640, 350},       // bars above and below
-        {0x101, 0, 0, 640, 480},    // 640x480 fills it
-        {0x100, 0, 40, 640, 400},   // 640x400
-        {0x103, 0, 0, 640, 480},    // 800x600 is made smaller to fit
-        {0x105, 0, 0, 640, 480},
+    struct Scaling {
+        pc::Scaling scaling;
+        int width, height, scale;
+        std::vector<Case> cases;
+    } scalings[] = {
+        {pc::Scaling::fit, 960, 720, 0,
+         {
+             {0, 0, 97, 960, 525},     // bars above and below
+             {0x101, 0, 0, 960, 720},  // 640x480 fills it
+             {0x100, 0, 60, 960, 600}, // 640x400
+             {0x103, 0, 0, 960, 720},  // 800x600
+             {0x105, 0, 0, 960, 720},  // 1024x768 is made smaller to fit
+         }},
+        {pc::Scaling::integer, 640, 480, 1,
+         {
+             {0, 0, 65, 640, 350},
+             {0x101, 0, 0, 640, 480},
+             {0x100, 0, 40, 640, 400},
+             {0x103, 0, 0, 640, 480},  // 800x600 is made smaller to fit
+             {0x105, 0, 0, 640, 480},
+         }},
     };
-    for (const Case& c : cases) {
-        if (c.mode) SetVbeMode(c.mode);
+    for (const Scaling& sc : scalings) {
+        SCOPED_TRACE(sc.scale ? "whole scales" : "fit");
+        pc::stop_frontend();
+        pc::settings().scaling = sc.scaling;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(pc::start_frontend());
         Settle();
-        auto s = win::stats();
-        EXPECT_EQ(s.scale, 1) << "lowered from 2 to fit the desktop";
-        EXPECT_EQ(XY(s.width, s.height), XY(640, 480)) << std::hex << c.mode;
-        EXPECT_EQ(XY(s.picture_x, s.picture_y), XY(c.x, c.y)) << std::hex << c.mode;
-        EXPECT_EQ(XY(s.picture_width, s.picture_height), XY(c.w, c.h)) << std::hex << c.mode;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "vokpc: VOKPC_SCALE=2 does not fit the desktop (1280x960 would); the window is " +
+                      std::to_string(sc.width) + "x" + std::to_string(sc.height) + "\n");
+        REGS r{};
+        r.x.ax = 0x0003;  // the boot screen's mode again
+        int86(0x10, &r, &r);
+        for (const Case& c : sc.cases) {
+            if (c.mode) SetVbeMode(c.mode);
+            Settle();
+            auto s = win::stats();
+            EXPECT_EQ(s.scale, sc.scale);
+            EXPECT_EQ(XY(s.width, s.height), XY(sc.width, sc.height)) << std::hex << c.mode;
+            EXPECT_EQ(XY(s.picture_x, s.picture_y), XY(c.x, c.y)) << std::hex << c.mode;
+            EXPECT_EQ(XY(s.picture_width, s.picture_height), XY(c.w, c.h)) << std::hex << c.mode;
+        }
     }
 }
 
 TEST_F(WindowTest, AResizeKeepsTheAspect) {
     SetVbeMode(0x101);
     Settle();
-    // Integer scale where it fits, else the largest scale that fits.
+    // The picture fills the window along one side; at whole scales it takes the
+    // largest that fits, else the largest size that fits.
     struct Fit {
+        pc::Scaling scaling;
         int w, h, pw, ph;
     };
-    const Fit fits[] = {{1920, 1080, 1280, 960}, {2000, 1500, 1920, 1440}, {1000, 900, 640, 480}, {500, 500, 500, 375},
-                        {900, 300, 400, 300}};
+    const Fit fits[] = {{pc::Scaling::fit, 1920, 1080, 1440, 1080}, {pc::Scaling::fit, 1000, 900, 1000, 750},
+                        {pc::Scaling::fit, 900, 300, 400, 300},     {pc::Scaling::integer, 1920, 1080, 1280, 960},
+                        {pc::Scaling::integer, 2000, 1500, 1920, 1440}, {pc::Scaling::integer, 1000, 900, 640, 480},
+                        {pc::Scaling::integer, 500, 500, 500, 375},  {pc::Scaling::integer, 900, 300, 400, 300}};
     for (const Fit& f : fits) {
+        if (pc::settings().scaling != f.scaling) {
+            pc::stop_frontend();
+            pc::settings().scaling = f.scaling;
+            ASSERT_TRUE(pc::start_frontend());
+            SetVbeMode(0x101);
+        }
         SDL_SetWindowSize(SDL_GetWindowFromID(1), f.w, f.h);
         Settle();
         auto s = win::stats();
@@ -193,29 +236,30 @@ TEST_F(WindowTest, BellAndEventsDoNotDisturbThePicture) {
 
 TEST_F(WindowTest, TheSpriteComesUnderTheHostPointerWhateverTheModeWhenItMoved) {
     pc::install_input();  // the mouse driver, fed by the window
-    // The host pointer moves while the board still shows its boot screen (640x350,
-    // bars of 65 pixels above it); the program then sets its mode and resets the
-    // mouse, which puts its pointer at (480, 240). The pointer is where the host's is
-    // in the new mode.
+    // The window is 960x720, the picture filling it at scale 1.5. The host pointer
+    // moves while the board still shows its boot screen (640x350, bars of 97 pixels
+    // above it); the program then sets its mode and resets the mouse, which puts its
+    // pointer at (480, 240). The pointer is where the host's is in the new mode: 100
+    // and 210 at scale 1.5 are 66 and 140.
     Motion(100, 210);
     SetVbeMode(0x101);
     Settle();
     ResetMouse();
-    EXPECT_EQ(Mickeys(), XY(2 * (100 - 480), 2 * (210 - 240)));
-    Motion(110, 210);
+    EXPECT_EQ(Mickeys(), XY(2 * (66 - 480), 2 * (140 - 240)));
+    Motion(115, 210);  // 76
     EXPECT_EQ(Mickeys(), XY(20, 0));
-    Motion(110, 210);
+    Motion(115, 210);
     EXPECT_EQ(Mickeys(), XY(0, 0));
 
     // A reset starts the account again where the program puts its pointer.
     ResetMouse();
-    EXPECT_EQ(Mickeys(), XY(2 * (110 - 480), 2 * (210 - 240)));
+    EXPECT_EQ(Mickeys(), XY(2 * (76 - 480), 2 * (140 - 240)));
 
     // Over the bars of a smaller mode the pointer is at the edge.
-    SetVbeMode(0x100);  // 640x400: bars of 40
+    SetVbeMode(0x100);  // 640x400: bars of 60
     Settle();
     Motion(-5, 10);
-    EXPECT_EQ(Mickeys(), XY(2 * (0 - 110), 2 * (0 - 210)));
+    EXPECT_EQ(Mickeys(), XY(2 * (0 - 76), 2 * (0 - 140)));
 }
 
 TEST_F(WindowTest, WheelNotchesAreUpAndDownKeys) {
@@ -327,6 +371,94 @@ TEST_F(WindowTest, PasteKeysPasteTheClipboardToTheProgramAndPageKeysStayOut) {
     key(SDLK_PAGEUP, KMOD_LSHIFT);
     Settle();
     EXPECT_EQ(Keys(), std::string("\0\x52\0\x49", 4));
+}
+
+// A game controller plugged in while the window is open gives keys by the PC's pad
+// table; a held direction repeats until it is let go or the controller is pulled out.
+TEST_F(WindowTest, AGameControllerGivesKeysAndAHeldDirectionRepeats) {
+    pc::install_input();
+    // The dummy driver's window never has the keys, and SDL gives a controller's
+    // events only to a program in front unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr);
+    Settle();  // the window takes the controller as it comes
+    ASSERT_TRUE(SDL_IsGameController(index));
+
+    struct Case {
+        SDL_GameControllerButton button;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, "\r"},
+        {SDL_CONTROLLER_BUTTON_B, "\x1b"},
+        {SDL_CONTROLLER_BUTTON_X, std::string("\0\x32", 2)},  // Alt+M
+        {SDL_CONTROLLER_BUTTON_Y, ""},
+        {SDL_CONTROLLER_BUTTON_START, std::string("\0\x3b", 2)},  // F1
+        {SDL_CONTROLLER_BUTTON_BACK, std::string("\0\x3c", 2)},   // F2
+        {SDL_CONTROLLER_BUTTON_GUIDE, std::string("\0\x10", 2)},  // Alt+Q
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, std::string("\0\x48", 2)},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, std::string("\0\x50", 2)},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, std::string("\0\x4b", 2)},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, std::string("\0\x4d", 2)},
+    };
+    for (const Case& c : cases) {
+        SDL_JoystickSetVirtualButton(pad, c.button, 1);
+        Settle();
+        SDL_JoystickSetVirtualButton(pad, c.button, 0);
+        Settle();
+        EXPECT_EQ(Keys(), c.keys) << SDL_GameControllerGetStringForButton(c.button);
+    }
+
+    // Held, a direction comes again and again; let go, it stops. The window is pumped
+    // for longer than the repeat's pause and two of its steps, then the keys are read.
+    auto pump_for = [](Uint32 ms) {
+        for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < ms;) pc::frontend_pump(10);
+    };
+    const Uint32 three = 3 * (pc::input::pad::first_ms + 2 * pc::input::pad::next_ms);
+    auto repeats = [&](const std::string& key) {
+        pump_for(three);
+        std::string got = Keys();
+        return got.size() >= 3 * key.size() && got.substr(0, 3 * key.size()) == key + key + key;
+    };
+    auto then_none = [&] {
+        Keys();
+        pump_for(three);
+        return Keys();
+    };
+    const std::string down("\0\x50", 2), left("\0\x4b", 2);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+    EXPECT_TRUE(repeats(down)) << "the D-pad held";
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
+    Settle();
+    EXPECT_EQ(then_none(), "");
+
+    // The left stick points past its dead zone; inside it, nothing.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 8000);
+    Settle();
+    EXPECT_EQ(Keys(), "") << "inside the dead zone";
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    EXPECT_TRUE(repeats(left)) << "the stick held to the left";
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Settle();
+    EXPECT_EQ(then_none(), "");
+
+    // Pulled out while a direction is held: the repeat ends with it.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+    Settle();
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    Settle();
+    EXPECT_EQ(then_none(), "");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
 }
 
 TEST_F(WindowTest, AltEnterSwitchesFullScreenAndIsNotAKey) {
