@@ -1,9 +1,10 @@
 // The terminals' own test program, vttest, run on the console as a CALL runs it and,
-// with the same lines typed, in tmux: every screen that fits 80 columns must show on
-// the console, pixel for pixel in the 8x14 font, what xterm shows. tmux gives the
-// characters, colours and character sets of each screen; where xterm shows something
-// tmux cannot (double-size lines, the line-drawing set's glyphs, a light background),
-// the screen's entry below says what xterm does.
+// with the same lines typed, in tmux beside it: every screen that fits 80 columns must
+// show on the console, pixel for pixel in the 8x14 font, what xterm shows. tmux gives
+// the characters, colours and character sets of each screen; where xterm shows
+// something tmux cannot (double-size lines, the line-drawing set's glyphs, a light
+// background, sequences tmux lacks, cells its capture leaves out), the screen's entry
+// below says what xterm does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -349,7 +350,7 @@ const LeftOut left_out[] = {
     {"11.1.7 DECUDK", "function keys pressed"},
     {"11.2.3 DECSCPP and DECSLPP", "the window's size changed"},
     {"11.2.4 page movement", "vttest marks these as not for xterm"},
-    {"11.2.5, 11.3.7, 11.4.5 and 11.8.2 reports", "answers of xterm's own configuration and state"},
+    {"11.2.5, 11.3.7, 11.4.5 and 11.8.2 reports", "answers of xterm's own configuration and state (DECRQSS, DECRQM, DECRQTSR, checksums)"},
     {"11.2.6 status line", "a status line, which the console has not"},
     {"11.3.2, 11.3.3 and 11.3.6 settings", "the tests walked as vttest starts them"},
     {"11.3.4 keyboard control", "the keys' answers in the keyboard modes"},
@@ -357,7 +358,8 @@ const LeftOut left_out[] = {
     {"11.4.6 DECNCSM", wide132},
     {"11.4.6 DECSCUSR", "the cursor's shape, the DOS underline on the console"},
     {"11.6.1 colour switching", "a setting of vttest's"},
-    {"11.6.6 menus 1, 2 and 8 in colour", "walk time: menus 1, 2 and 8 and 11.6.8 show the same in colour"},
+    {"11.6.6 menus 1, 2 and 8 in colour",
+     "tmux's capture does not tell blanks erased in colour from those erased plain there; 11.6.8 shows menu 2's features in colour"},
     {"11.8.1 VT520 features", "menu 11.4 again"},
     {"11.8.3 to 11.8.6 title, fonts, mouse, Tektronix", "the window's title and fonts, a mouse, another emulation"},
     {"11.8.8 and 11.8.9 window operations", "the window's own size and place"},
