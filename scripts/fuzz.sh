@@ -47,8 +47,9 @@ done
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets built" >&2; exit 1; }
 
 seeds_of() { echo "$root/fuzz/corpus/${1#fuzz_}"; }
-# The target's own libFuzzer options from fuzz/options ("name -opt=value ...").
-options_of() { sed -n "s/^${1#fuzz_} //p" "$root/fuzz/options"; }
+# The target's own libFuzzer options from fuzz/options ("name -opt=value ..."), a
+# dictionary's path made absolute (the targets run in folders of their own).
+options_of() { sed -n "s/^${1#fuzz_} //p" "$root/fuzz/options" | sed "s|-dict=|-dict=$root/|g"; }
 
 if [ "$minimise" = 1 ]; then
   # Adds to the seeds the fewest grown inputs that reach what the seeds do not, each

@@ -13,7 +13,7 @@ for t in "$build"/fuzz/fuzz_*; do
   work=$(mktemp -d)
   seeds="$root/fuzz/corpus/${name#fuzz_}"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/ 2>/dev/null || true
-  read -ra opts <<<"$(sed -n "s/^${name#fuzz_} //p" "$root/fuzz/options")"
+  read -ra opts <<<"$(sed -n "s/^${name#fuzz_} //p" "$root/fuzz/options" | sed "s|-dict=|-dict=$root/|g")"
   echo "fuzzing $name for ${seconds}s"
   (cd "$work" && "$t" "${opts[@]}" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work/log" 2>&1) || {
     tail -n 40 "$work/log"; echo "fuzz target $name failed"; exit 1; }

@@ -1,7 +1,8 @@
 // Output through the programs' console: cat of a 10 MB text file run by the command
 // interpreter, on its terminal, interpreted and drawn on the board, and copied to
 // standard output as a headless run does (here into /dev/null). The aim is at least
-// 20 MB/s. A second case writes the same text through the terminal emulator alone.
+// 20 MB/s. A second case writes the same text through the terminal emulator alone; two
+// more write 100 MB of plain and of colour-heavy text through it.
 // (The run-time header first: the host's open flags are macros of the same names.)
 #include "pc/rt/crt.h"
 
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,56 @@ void BM_TerminalAlone(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size()));
 }
 BENCHMARK(BM_TerminalAlone)->Unit(benchmark::kMillisecond);
+
+constexpr size_t big_bytes = 100u << 20;
+
+// 100 MB of terminal output: plain lines, or a colour listing as `ls --color` writes it
+// (a colour change around most names, 256-colour and 24-bit ones among them).
+const std::string& big_output(bool colour) {
+    static std::string made[2];
+    std::string& s = made[colour];
+    if (!s.empty()) return s;
+    const char* names[] = {"console", "terminal.txt", "program", "menu.cfg", "shell", "board.gif", "a", "window"};
+    const char* colours[] = {"\x1b[01;34m", "\x1b[01;32m", "\x1b[00;36m", "\x1b[38;5;208m",
+                             "\x1b[01;35m", "\x1b[38;2;255;128;0m", "", "\x1b[40;31;01m"};
+    std::mt19937 rng(2);
+    s.reserve(big_bytes + 256);
+    while (s.size() < big_bytes) {
+        int n = 2 + int(rng() % 6);
+        for (int i = 0; i < n; ++i) {
+            unsigned k = rng() % 8;
+            if (i) s += "  ";
+            if (colour && *colours[k]) {
+                s += colours[k];
+                s += names[rng() % 8];
+                s += "\x1b[0m";
+            } else {
+                s += names[rng() % 8];
+            }
+        }
+        s += "\r\n";
+    }
+    return s;
+}
+
+// The terminal alone on 100 MB, in writes of 4 KiB, the changed cells drawn as the
+// console draws them (at most once a display frame).
+void Terminal100MB(benchmark::State& state, bool colour) {
+    Machine m;
+    const std::string& t = big_output(colour);
+    for (auto _ : state) {
+        for (size_t at = 0; at < t.size(); at += 4096) {
+            pc::console::screen::feed(t.data() + at, std::min<size_t>(4096, t.size() - at));
+            pc::console::screen::draw(false);
+        }
+        pc::console::screen::draw(true);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size()));
+}
+void BM_Terminal100MBPlain(benchmark::State& state) { Terminal100MB(state, false); }
+void BM_Terminal100MBColour(benchmark::State& state) { Terminal100MB(state, true); }
+BENCHMARK(BM_Terminal100MBPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Terminal100MBColour)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "pc/board/planes.h"
 #include "pc/console/font.h"
 #include "pc/console/scrollback.h"
+#include "pc/console/guard.h"
 #include "pc/input/keys.h"
 
 namespace pc::console::screen {
@@ -36,6 +37,9 @@ bool last_was_cr = false;  // the previous output ended in CR
 scrollback::Store history;
 int view = 0;
 bool alternate = false;  // the alternate screen is shown: it has no scrollback to page
+// Between the program's bytes and the library: nothing a program writes reaches it
+// unless the library takes it safely.
+guard::Guard input_guard(rows, cols);
 
 // Marks a cell of the terminal for drawing, where the view shows it.
 void mark(int row, int col) {
@@ -205,6 +209,7 @@ void reset() {
         vterm_screen_reset(vs, 1);
         vterm_screen_flush_damage(vs);
     }
+    input_guard.reset();
     cursor_at = VTermPos{0, 0};
     cursor_shown = true;
     // What scrolled off a screen that is cleared belongs to the run before it.
@@ -302,10 +307,9 @@ bool changes_state(const char* s, size_t n) {
     }
     return false;
 }
-}  // namespace
 
-void feed(const char* bytes, size_t n) {
-    ensure();
+// What the guard passes on, to the library.
+void take(void*, const char* bytes, size_t n) {
     if (n == 0) return;
     to_bottom();
     size_t from = plain_state ? visible_tail(bytes, n) : 0;
@@ -320,6 +324,23 @@ void feed(const char* bytes, size_t n) {
     }
     vterm_input_write(vt, bytes + from, n - from);
     last_was_cr = bytes[n - 1] == '\r';
+}
+
+void answer(void*, const char* bytes, size_t n) { to_sink(bytes, n, nullptr); }
+
+void cursor_cell(void*, int& row, int& col) {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+    row = pos.row;
+    col = pos.col;
+}
+
+const guard::Terminal guarded{nullptr, take, answer, cursor_cell};
+}  // namespace
+
+void feed(const char* bytes, size_t n) {
+    ensure();
+    input_guard.feed(guarded, bytes, n);
 }
 
 bool plain() { return plain_state; }

@@ -1,0 +1,62 @@
+// The programs' console: bytes as a program writes them, through the guard and the
+// terminal library, drawn into the board's planes in the programs' 16-colour mode.
+// The first byte chooses how many writes the rest is cut into (up to 8) and the next
+// ones where (the screen is drawn after the last), so that sequences cut between writes are tried too. Answers the
+// terminal sends back are taken and dropped.
+// (The run-time header first: the host's open flags are macros of the same names.)
+#include "pc/rt/crt.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_pc.h"
+#include "pc/console/console.h"
+#include "pc/console/screen.h"
+#include "pc/devices.h"
+#include "pc/rt/regs.h"
+
+namespace {
+size_t answered = 0;
+
+void Boot() {
+    static bool booted = false;
+    if (booted) return;
+    booted = true;
+    vok_fuzz::BootOnce();
+    pc::install_board();
+    pc::console::install("D:\\VOK");
+    REGS r{};
+    r.x.ax = 0x0010;
+    int86(0x10, &r, &r);
+    pc::console::screen::set_sink([](const char*, size_t n) { answered += n; });
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Boot();
+    namespace screen = pc::console::screen;
+    // A fresh terminal; the cells still drawn from the input before are left, as on a
+    // cleared screen, so an input draws only what it changes.
+    screen::cleared();
+    if (size == 0) return 0;
+    size_t cuts = data[0] & 7;
+    ++data;
+    --size;
+    size_t at[9];
+    size_t k = 0;
+    for (; k < cuts && k < size; ++k) at[k] = data[k];
+    cuts = k;
+    data += cuts;
+    size -= cuts;
+    // Cut points as fractions of the rest, in order.
+    size_t from = 0;
+    for (size_t c = 0; c < cuts; ++c) {
+        size_t to = std::max(from, at[c] * size / 256);
+        screen::feed(reinterpret_cast<const char*>(data + from), to - from);
+        from = to;
+    }
+    screen::feed(reinterpret_cast<const char*>(data + from), size - from);
+    screen::draw(true);
+    for (int row = 0; row < screen::rows; ++row) (void)screen::row_text(row);
+    return 0;
+}
