@@ -10,4 +10,13 @@ uint8_t code_for(char32_t ch) {
     const CodeOf* at = std::lower_bound(font_codes, end, ch, [](const CodeOf& c, char32_t v) { return c.ch < v; });
     return at != end && at->ch == ch ? at->code : substitute_code;
 }
+
+const uint8_t* glyph_for(char32_t ch) {
+    uint8_t code = code_for(ch);
+    if (code != substitute_code || ch == font_chars[substitute_code]) return font_glyphs[code];
+    const ExtraGlyph* end = font_extra_glyphs + font_extra_count;
+    const ExtraGlyph* at =
+        std::lower_bound(font_extra_glyphs, end, ch, [](const ExtraGlyph& g, char32_t v) { return g.ch < v; });
+    return at != end && at->ch == ch ? at->rows : font_glyphs[substitute_code];
+}
 }  // namespace pc::console

@@ -132,11 +132,16 @@ void Guard::control(unsigned char c) {
 }
 
 void Guard::print_run(const char* s, size_t n) {
+    size_t from = out_.size();
     if (charsets_.concealed)
         out_.append(n, ' ');
     else
         out_.append(s, n);
-    last_[0] = s[n - 1];
+    // The line-drawing set shows '_' blank; the library shows the underscore.
+    const char* gl = charsets_.designation[charsets_.gl & 3];
+    bool drawing = gl[1] == '0' && !gl[2];
+    if (drawing) std::replace(out_.begin() + std::ptrdiff_t(from), out_.end(), '_', ' ');
+    last_[0] = drawing && s[n - 1] == '_' ? ' ' : s[n - 1];
     last_len_ = 1;
     last_width_ = 1;
 }

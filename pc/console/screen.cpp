@@ -10,8 +10,9 @@
 #include "pc/board/board.h"
 #include "pc/board/planes.h"
 #include "pc/console/font.h"
-#include "pc/console/scrollback.h"
 #include "pc/console/guard.h"
+#include "pc/console/line_size.h"
+#include "pc/console/scrollback.h"
 #include "pc/input/keys.h"
 
 namespace pc::console::screen {
@@ -32,14 +33,14 @@ Sink sink = nullptr;
 // then only scroll.
 bool plain_state = true;
 bool last_was_cr = false;  // the previous output ended in CR
+// Between the program's bytes and the library: nothing a program writes reaches it
+// unless the library takes it safely.
+guard::Guard input_guard(rows, cols);
 // What scrolled off the top, and how many of its rows the screen is moved down by to
 // show them (0: the terminal as it is).
 scrollback::Store history;
 int view = 0;
 bool alternate = false;  // the alternate screen is shown: it has no scrollback to page
-// Between the program's bytes and the library: nothing a program writes reaches it
-// unless the library takes it safely.
-guard::Guard input_guard(rows, cols);
 
 // Marks a cell of the terminal for drawing, where the view shows it.
 void mark(int row, int col) {
@@ -127,6 +128,15 @@ uint8_t colour(VTermColor c, bool foreground, bool bold) {
     return nearest(c.rgb.red, c.rgb.green, c.rgb.blue);
 }
 
+// The size of the screen's row `row`: a row of the scrollback shown is single size.
+LineSize line_size(int row) {
+    if (!vt || row < view) return LineSize::normal;
+    const VTermLineInfo* info = vterm_state_get_lineinfo(vterm_obtain_state(vt), row - view);
+    if (!info || !info->doublewidth) return LineSize::normal;
+    return info->doubleheight == 1 ? LineSize::top : info->doubleheight == 2 ? LineSize::bottom : LineSize::wide;
+}
+LineSize drawn_size[rows] = {};  // each row's size as display memory shows it
+
 scrollback::Cell drawn(const VTermScreenCell& cell) {
     uint32_t ch = cell.chars[0];
     scrollback::Cell c;
@@ -145,25 +155,35 @@ int on_pushline(int ncols, const VTermScreenCell* cells, void*) {
     return 1;
 }
 
-// Draws the cell at (row, col) as the screen shows it now: the terminal's, or, while
-// the view is moved back, the scrollback's in the rows it has moved down by.
-void draw_cell(uint8_t* memory, int row, int col) {
+// Draws the screen column `col` of row `row` as the screen shows it now: the
+// terminal's cell (on a line of double size, the part of its cell's glyph the column
+// shows), or, while the view is moved back, the scrollback's in the rows it has moved
+// down by.
+void draw_cell(uint8_t* memory, int row, int col, LineSize size) {
     // Until a program uses the terminal, every cell is empty in the default colours.
+    int cell_col = cell_of_column(size, col);
     scrollback::Cell c;
+    const uint8_t* glyph = font_glyphs[c.code];
     if (row < view) {
         scrollback::cell(history, size_t(view - 1 - row), col, c);
+        glyph = font_glyphs[c.code];
     } else if (vt) {
         VTermScreenCell cell;
-        VTermPos pos{row - view, col};
+        VTermPos pos{row - view, cell_col};
         if (!vterm_screen_get_cell(vs, pos, &cell)) return;
         c = drawn(cell);
+        uint32_t ch = cell.chars[0];
+        glyph = glyph_for(ch > 0x10FFFF ? U' ' : char32_t(ch));  // the few beyond code page 437 too
     }
-    bool cursor_here = cursor_shown && cursor_at.row + view == row && cursor_at.col == col;
-    const uint8_t* glyph = font_glyphs[c.code];
+    uint8_t rows_of[glyph_height];
+    std::memcpy(rows_of, glyph, sizeof rows_of);
+    if (c.underline) rows_of[glyph_height - 2] = 0xFF;
+    bool cursor_here = cursor_shown && cursor_at.row + view == row && cursor_at.col == cell_col;
+    uint8_t shown[glyph_height];
+    scale_glyph(rows_of, size, col, shown);
     uint32_t at = uint32_t(row) * glyph_height * board::plane_pitch + uint32_t(col);
     for (int y = 0; y < glyph_height; ++y, at += board::plane_pitch) {
-        uint8_t bits = glyph[y];
-        if (c.underline && y == glyph_height - 2) bits = 0xFF;
+        uint8_t bits = shown[y];
         if (cursor_here && y >= glyph_height - 3 && y < glyph_height - 1) bits = 0xFF;  // the DOS underline cursor
         for (int p = 0; p < 4; ++p) {
             uint8_t f = (c.fg >> p) & 1 ? bits : 0, b = (c.bg >> p) & 1 ? uint8_t(~bits) : 0;
@@ -226,8 +246,9 @@ void cleared() {
     reset();
     // An empty cell draws as zero bytes in every plane when the blank glyph is empty and
     // the background black: cleared memory already shows it.
-    const uint8_t* blank = font_glyphs[code_for(U' ')];
+    const uint8_t* blank = glyph_for(U' ');
     if (std::any_of(blank, blank + glyph_height, [](uint8_t b) { return b != 0; })) return;
+    std::fill(std::begin(drawn_size), std::end(drawn_size), LineSize::normal);
     dirty.reset();
     mark(cursor_at.row, cursor_at.col);
 }
@@ -368,9 +389,15 @@ void draw(bool now) {
     uint8_t* memory = board::memory();
     if (!any_dirty || !memory || board::picture().graphics) return;  // no board, or it shows no console
     last_draw = t;
-    for (int row = 0; row < rows; ++row)
+    for (int row = 0; row < rows; ++row) {
+        // A changed cell of a double-width line is drawn in both its screen columns;
+        // a line that changed size is drawn whole.
+        LineSize size = line_size(row);
+        bool whole = size != drawn_size[row];
+        drawn_size[row] = size;
         for (int col = 0; col < cols; ++col)
-            if (dirty.test(size_t(row) * cols + col)) draw_cell(memory, row, col);
+            if (whole || dirty.test(size_t(row) * cols + size_t(cell_of_column(size, col)))) draw_cell(memory, row, col, size);
+    }
     dirty.reset();
     any_dirty = false;
     board::mark_drawn();

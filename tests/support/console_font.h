@@ -23,6 +23,13 @@ public:
         int g = voktools::GlyphForCode(font_, code, false);
         return g >= 0 && font_.Pixel(size_t(g), x, y);
     }
+    bool HasCode(uint8_t code) const { return voktools::GlyphForCode(font_, code, false) >= 0; }
+    // The same for a character by the font's Unicode table.
+    bool HasChar(char32_t ch) const { return GlyphForChar(ch) >= 0; }
+    bool SetChar(char32_t ch, int x, int y) const {
+        int g = GlyphForChar(ch);
+        return g >= 0 && font_.Pixel(size_t(g), x, y);
+    }
     // The cell (col, row) of an 8x14 grid shows `code` in `fg` on `bg`, as `pixel`
     // reads the screen; the first pixel that differs otherwise, as a message.
     std::string Differs(const std::function<uint8_t(int, int)>& pixel, int col, int row, uint8_t code, uint8_t fg,
@@ -56,6 +63,12 @@ public:
     }
 
 private:
+    int GlyphForChar(char32_t ch) const {
+        for (size_t g = 0; g < font_.chars.size(); ++g)
+            for (char32_t c : font_.chars[g])
+                if (c == ch) return int(g);
+        return -1;
+    }
     voktools::BitmapFont font_;
     bool ok_ = false;
 };
