@@ -57,7 +57,11 @@ row "banked RepFRect / memset" "$(pick vokvga '^BM_RepFRect')×" "≤ 1.5×"
 row "idle CPU in a window, share of one core" "$(grep -oE '= [0-9.]+%' "$log/idle" | head -n1 | tr -d '= ' || true)" "≤ 0.5%"
 row "a key press to the frame that shows the answer, window" "$(pick window '^KeyToFrame') ms" "≤ 16.7 ms"
 row "one \`snap\` of 640×480 (the demo screen)" "$(pick snapshot '^one snap') ms" "≤ 3 ms"
-row "\`cat\` of 10 MB through the programs' console, headless" "$(grep -E '^BM_CatThroughTheConsole' "$log/console" | grep -oE 'bytes_per_second=[0-9.]+' | cut -d= -f2 | tail -n1) MiB/s" "≥ 20 MB/s"
+# The console's figures for each mix of output; bench/console/peer.sh times a peer
+# terminal on the same files.
+for mix in "/:plain text" "Colour/:a colour listing" "Rgb/:24-bit colour" "Random/:random bytes"; do
+  row "\`cat\` of 10 MB through the programs' console, headless, ${mix#*:}" "$(grep -E "^BM_CatThroughTheConsole${mix%%:*}" "$log/console" | grep -oE 'bytes_per_second=[0-9.]+' | cut -d= -f2 | tail -n1) MiB/s" "≥ 24 MB/s"
+done
 echo
 echo "Start-up phases (bench/startup):"
 echo

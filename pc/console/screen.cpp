@@ -130,7 +130,16 @@ uint8_t colour(VTermColor c, bool foreground, bool bold) {
         return foreground && bold ? static_cast<uint8_t>(v | 8) : v;
     }
     vterm_screen_convert_color_to_rgb(vs, &c);
-    return nearest(c.rgb.red, c.rgb.green, c.rgb.blue);
+    // Programs repeat few colours: the last ones found are kept.
+    static uint32_t keys[256] = {};
+    static uint8_t found[256];
+    uint32_t key = (uint32_t(c.rgb.red) << 16 | uint32_t(c.rgb.green) << 8 | c.rgb.blue) + 1;
+    uint32_t slot = (key * 2654435761u) >> 24;
+    if (keys[slot] != key) {
+        keys[slot] = key;
+        found[slot] = nearest(c.rgb.red, c.rgb.green, c.rgb.blue);
+    }
+    return found[slot];
 }
 
 // The size of the screen's row `row`: a row of the scrollback shown is single size.
