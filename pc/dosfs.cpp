@@ -99,6 +99,14 @@ bool parse(const char* dos_path, int& drive, std::vector<std::string>& parts) {
 
 std::string host_of(int drive, const std::vector<std::string>& parts) {
     std::string h = state.drives[drive];
+    // Most paths are written as the host spells them: when the whole path is there as
+    // written, every component matches itself, and one look does for all of them.
+    if (!parts.empty()) {
+        std::string exact = h;
+        for (auto& c : parts) exact = join(exact, c);
+        struct stat st;
+        if (lstat(exact.c_str(), &st) == 0) return exact;
+    }
     bool exists = true;
     for (auto& c : parts) {
         std::string m = exists ? match(h, c) : std::string{};

@@ -22,6 +22,7 @@ run() {  # NAME COMMAND...: the benchmark's whole output is kept in $log/NAME, u
   sed 's/\x1b\[[0-9;]*m//g' "$log/$name.raw" >"$log/$name"
 }
 run startup "$b/startup/startup_bench" "$stage" "$b/startup/startup_probe" "$b/startup/gif_only" 60
+run menus "$b/menus/menus_bench" "$stage" 20
 run gif "$b/gif/bench_gif"
 run picture "$b/picture/picture_bench"
 run vokvga "$b/vokvga/vokvga_bench"
@@ -33,34 +34,51 @@ if [ -n "${VOK_GIF_SPEED:-}" ]; then run wuffs "$VOK_GIF_SPEED/run.sh" .; fi
 echo "running idle" >&2
 bench/idle.sh "$stage" >"$log/idle" 2>&1 || true
 
-# The first number on the last line of FILE that matches PATTERN.
-pick() { grep -E "$2" "$log/$1" | tail -n1 | grep -oE '[0-9]+\.[0-9]+' | head -n1; }
-row() { printf '| %s | %s | %s |\n' "$1" "${2:-?}" "$3"; }
+# The first number on the last line of FILE that matches PATTERN (the Nth with a third argument).
+pick() { grep -E "$2" "$log/$1" | tail -n1 | grep -oE '[0-9]+\.[0-9]+' | sed -n "${3:-1}p"; }
+# A Google Benchmark row's real time (in ms, or µs when small) and its bytes per second.
+real() {
+  grep -E "^$2[ /]" "$log/$1" | tail -n1 |
+    awk '{ f = $3 == "ns" ? 1e-6 : $3 == "us" ? 1e-3 : $3 == "s" ? 1e3 : 1; v = $2 * f;
+           printf(v < 0.1 ? "%.2f µs\n" : "%.2f ms\n", v < 0.1 ? v * 1e3 : v) }'
+}
+rate() {
+  grep -E "^$2[ /]" "$log/$1" | grep -oE 'bytes_per_second=[0-9.]+[kMG]?' | cut -d= -f2 | tail -n1 |
+    sed -E 's/^([0-9]+\.?[0-9]{0,2})[0-9]*([kMG]?)$/\1 \2iB\/s/'
+}
+row() { printf '| %s | %s | %s | %s |\n' "$1" "${2:-?}" "$3" "${4:-—}"; }
 
 echo
-echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(uname -m))."
+echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(uname -m)), a load of $(cut -d' ' -f1 /proc/loadavg)."
 echo
-echo "| figure | measured | goal |"
-echo "|---|---|---|"
-row "start-up to exit, headless, demo, \`key Alt+Q\` / a giflib-only decode of the same GIF" "$(pick startup '^startup_ratio')×" "≤ 2.0×"
-row "decoder / giflib, photo-like 640×480" "$(pick gif '^photo:')×" "—"
-row "decoder / giflib, flat 640×480" "$(pick gif '^flat:')×" "—"
+echo "| figure | measured | goal | peer |"
+echo "|---|---|---|---|"
+row "start-up to exit, headless, demo, \`key Alt+Q\` / a giflib-only decode of the same GIF" \
+  "$(pick startup '^startup_ratio')× ($(pick startup 'whole start-up') ms)" "≤ 1.5×" "giflib-only process $(pick startup 'giflib-only process') ms"
+row "start-up with a 3,600-entry submenu / with a 10-entry one" "$(pick menus '^menus_ratio')× ($(pick menus '^  3600 entries') ms)" "≤ 2.0×" \
+  "10 entries $(pick menus '^  10 entries') ms"
+row "start-up with a 10,000-entry submenu that runs out of memory, slowest of 12 folder names" "$(pick menus '^menus_exhausted_ms') ms" "≤ 50 ms"
+row "decoder / giflib, photo-like 640×480" "$(pick gif '^photo:')×" "—" "giflib $(real gif 'Giflib/photo')"
+row "decoder / giflib, flat 640×480" "$(pick gif '^flat:')×" "—" "giflib $(real gif 'Giflib/flat')"
 if [ -f "$log/wuffs" ]; then
   for pic in photo.gif BACKDROP.GIF flat.gif; do
-    row "decoder / Wuffs, $pic (median of rounds)" "$(awk -v f="$pic" '$1 == f { print $8 }' "$log/wuffs")×" "≤ 1.5×"
+    row "decoder / Wuffs, $pic (median of rounds)" "$(awk -v f="$pic" '$1 == f { print $8 }' "$log/wuffs")×" "≤ 1.0×" "Wuffs"
   done
 fi
-row "showing a picture that expands to 4·10⁹ pixels / a normal 640×480 one" "$(pick picture 'bomb picture')×" "≤ 2.0×"
-row "banked RdRect / memcpy" "$(pick vokvga '^BM_RdRect')×" "≤ 1.5×"
-row "banked WrRect / memcpy" "$(pick vokvga '^BM_WrRect')×" "≤ 1.5×"
-row "banked RepFRect / memset" "$(pick vokvga '^BM_RepFRect')×" "≤ 1.5×"
+row "showing a picture that expands to 4·10⁹ pixels / a normal 640×480 one" "$(pick picture 'bomb picture')×" "≤ 2.0×" \
+  "normal picture $(real picture 'Show/photo')"
+row "banked RdRect / memcpy" "$(pick vokvga '^BM_RdRect')×" "≤ 1.5×" "memcpy $(real vokvga 'BM_memcpy_from_screen')"
+row "banked WrRect / memcpy" "$(pick vokvga '^BM_WrRect')×" "≤ 1.5×" "memcpy $(real vokvga 'BM_memcpy_to_screen')"
+row "banked RepFRect / memset" "$(pick vokvga '^BM_RepFRect')×" "≤ 1.5×" "memset $(real vokvga 'BM_memset_screen')"
 row "idle CPU in a window, share of one core" "$(grep -oE '= [0-9.]+%' "$log/idle" | head -n1 | tr -d '= ' || true)" "≤ 0.5%"
 row "a key press to the frame that shows the answer, window" "$(pick window '^KeyToFrame') ms" "≤ 16.7 ms"
-row "one \`snap\` of 640×480 (the demo screen)" "$(pick snapshot '^one snap') ms" "≤ 3 ms"
-# The console's figures for each mix of output; bench/console/peer.sh times a peer
-# terminal on the same files.
-for mix in "/:plain text" "Colour/:a colour listing" "Rgb/:24-bit colour" "Random/:random bytes"; do
-  row "\`cat\` of 10 MB through the programs' console, headless, ${mix#*:}" "$(grep -E "^BM_CatThroughTheConsole${mix%%:*}" "$log/console" | grep -oE 'bytes_per_second=[0-9.]+' | cut -d= -f2 | tail -n1) MiB/s" "≥ 24 MB/s"
+row "one \`snap\` of 640×480 (the demo screen), CPU of the whole process" "$(pick snapshot '^one snap' 2) ms ($(pick snapshot '^one snap') ms wall)" \
+  "≤ 1 ms of CPU" "libpng, level 1, one thread: $(pick snapshot '^libpng' 2) ms of CPU"
+row "\`cat\` of 10 MB through the programs' console, headless, plain text" "$(rate console BM_CatThroughTheConsole)" "≥ 24 MB/s" \
+  "the terminal library alone $(rate console BM_TerminalAlone)"
+# The other mixes of output; bench/console/peer.sh times st on the same files.
+for mix in "Colour:a colour listing" "Rgb:24-bit colour" "Random:random bytes"; do
+  row "\`cat\` of 10 MB through the programs' console, headless, ${mix#*:}" "$(rate console "BM_CatThroughTheConsole${mix%%:*}")" "≥ 24 MB/s"
 done
 echo
 echo "Start-up phases (bench/startup):"

@@ -27,13 +27,18 @@ MenuList* CreateMenuList() { return NewRecord<MenuList>(); }
 
 MenuEntry* CreateMenuEntry(MenuList* menu) {
     if (!menu) return nullptr;
+    MenuEntry* last = menu->entries;
+    while (last && last->next) last = last->next;
+    return AppendMenuEntry(menu, last);
+}
+
+MenuEntry* AppendMenuEntry(MenuList* menu, MenuEntry* last) {
+    if (!menu) return nullptr;
     auto* entry = NewRecord<MenuEntry>();
     if (!entry) return nullptr;
-    if (!menu->entries) {
+    if (!last) {
         menu->entries = entry;
     } else {
-        MenuEntry* last = menu->entries;
-        while (last->next) last = last->next;
         last->next = entry;
         entry->prev = last;
     }

@@ -126,6 +126,26 @@ constexpr int MAX_IF_DEPTH = 32;
 // (upper case, one kind of separator, no "." or ".." steps).
 char open_menus[MAX_SUBMENU_DEPTH + 1][PATH_SIZE];
 int open_depth = 0;
+// The menu each of those files is read into, with its last entry so far: a menu of
+// thousands of entries is read in time that grows with their number, not its square.
+struct Building {
+    MenuList* menu;
+    MenuEntry* last;
+};
+Building building[MAX_SUBMENU_DEPTH + 1];
+
+// The menu's record of the reader when the file being read now is the menu's, else null.
+Building* BuildingOf(const MenuList* menu) {
+    return open_depth > 0 && building[open_depth - 1].menu == menu ? &building[open_depth - 1] : nullptr;
+}
+
+MenuEntry* NewEntry(MenuList* menu) {
+    Building* b = BuildingOf(menu);
+    if (!b) return CreateMenuEntry(menu);
+    MenuEntry* entry = AppendMenuEntry(menu, b->last);
+    if (entry) b->last = entry;
+    return entry;
+}
 
 // Appends the steps of `path` to out[0, len), never climbing below `floor` (the
 // drive), as DOS stays at the root on "..".
@@ -204,8 +224,12 @@ void SkipActionList(FILE* file) {
 }
 
 Action* ReadActions(FILE* file, int if_depth) {
-    Action* list = nullptr;
+    Action* head = nullptr;
+    Action** tail = &head;
     while (ReadLine(file)) {
+        // Past the action the line before added: appending to the empty end walks nothing.
+        while (*tail) tail = &(*tail)->next;
+        Action*& list = *tail;
         const char* line = SkipWhiteSpace(io_buffer);
         if (IsTerminator(line)) {
             Watch(WATCH_END, if_depth);
@@ -238,7 +262,7 @@ Action* ReadActions(FILE* file, int if_depth) {
             Watch(WATCH_ACTION_IGNORED, if_depth);
         }
     }
-    return list;
+    return head;
 }
 
 // The INPUT line after its keyword: "prompt", a comma or semicolon, then the type,
@@ -291,7 +315,8 @@ MenuList* RdMenuFile(const char* name) {
         std::fclose(file);
         return nullptr;
     }
-    NormaliseName(name, open_menus[open_depth++]);
+    NormaliseName(name, open_menus[open_depth]);
+    building[open_depth++] = {menu, nullptr};
     Watch(WATCH_OPEN, 0, name);
     while (ReadLine(file)) {
         // A cut line keeps its keyword and loses its arguments.
@@ -323,7 +348,7 @@ MenuList* RdMenuFile(const char* name) {
 }
 
 MenuEntry* RdEntry(MenuList* menu, const char* line) {
-    MenuEntry* entry = CreateMenuEntry(menu);
+    MenuEntry* entry = NewEntry(menu);
     if (!entry) return nullptr;
     entry->label = CopyQuotedString(line, 1);
     entry->help_file = CopyStringArg(line, 2);
@@ -356,6 +381,7 @@ MenuEntry* RdSubmenu(MenuList* menu, const char* line) {
         return entry;
     }
     Watch(WATCH_SUBMENU, result);
+    if (Building* b = BuildingOf(menu); b && b->last == entry) b->last = entry->prev;
     if (entry->prev) {
         entry->prev->next = nullptr;
     } else {

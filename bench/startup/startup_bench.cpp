@@ -7,12 +7,6 @@
 // phases are differences of the probe's stages; the status program and the mode
 // utility are timed alone, as the shell starts them (once, and twice). Prints one line
 // "startup_ratio R" for scripts; exits 1 when a program fails.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,51 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/processes.h"
+
 namespace fs = std::filesystem;
+using vok_bench::Median;
 
 namespace {
-
-double Now() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 struct Run {
     std::string name;
     std::vector<std::string> argv;
 };
-
-// Runs one program in `dir` with its output discarded; its wall time in seconds, or a
-// negative value when it failed.
-double Time(const Run& run, const fs::path& dir, const std::vector<std::string>& env) {
-    std::vector<char*> args, envp;
-    for (const std::string& a : run.argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    double start = Now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        execve(args[0], args.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    double t = Now() - start;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +74,7 @@ int main(int argc, char** argv) {
         std::map<std::string, double> t;
         for (size_t k = 0; k < runs.size(); ++k) {
             const Run& run = runs[(k + static_cast<size_t>(r)) % runs.size()];
-            t[run.name] = Time(run, dir, env);
+            t[run.name] = vok_bench::Time(run.argv, dir, env);
             if (t[run.name] < 0) {
                 std::fprintf(stderr, "%s failed in %s\n", run.name.c_str(), dir.c_str());
                 return 1;
@@ -132,7 +91,7 @@ int main(int argc, char** argv) {
 
     std::printf("start-up phases, medians of %d rounds (ms)\n", rounds);
     for (const std::string& phase : phases) std::printf("  %-46s %7.2f\n", phase.c_str(), Median(costs[phase]) * 1e3);
-    std::printf("start-up / giflib-only: %.2f (median of the rounds' ratios; goal <= 2.0)\n", Median(ratios));
+    std::printf("start-up / giflib-only: %.2f (median of the rounds' ratios; goal <= 1.5)\n", Median(ratios));
     std::printf("startup_ratio %.2f\n", Median(ratios));
     return 0;
 }

@@ -70,6 +70,7 @@ void Guard::reset() {
     string_dropped_ = false;
     origin_ = false;
     region_top_ = 0;
+    region_bottom_ = rows_;
     region_set_ = false;
     charsets_ = saved_charsets_ = Charsets{};
 }
@@ -396,6 +397,8 @@ void Guard::csi_dispatch(const Terminal& t, unsigned char final) {
     } else if (csi_.inter_count == 0 && csi_.leader == '?') {
         if (final == 'h' || final == 'l') return private_modes(char(final));
         if (final == 'n' && param(0, 0) == 6) return cursor_report(t);
+    } else if (csi_.inter_count == 1 && csi_.inter[0] == ' ' && (final == '@' || final == 'A') && csi_.leader == 0) {
+        return scroll_columns(t, final == '@');
     } else if (csi_.inter_count == 1 && csi_.inter[0] == '!' && final == 'p' && csi_.leader == 0) {
         emit_csi(char(final), 0, csi_.count);
         return soft_reset(t);
@@ -530,6 +533,7 @@ void Guard::private_modes(char final) {
     if (columns) {
         out_ += "\x1b[r\x1b[2J\x1b[H";
         region_top_ = 0;
+        region_bottom_ = rows_;
         region_set_ = false;
     }
 }
@@ -540,6 +544,7 @@ void Guard::scroll_region() {
     int top = std::clamp(int(param(0, 1)) - 1, 0, rows_);
     int bottom = csi_.count < 2 || csi_.missing[1] ? rows_ : std::min(int(csi_.value[1]), rows_);
     region_top_ = bottom <= top ? 0 : top;
+    region_bottom_ = bottom <= top ? rows_ : bottom;
     region_set_ = bottom > top && (top > 0 || bottom < rows_);
 }
 
@@ -551,6 +556,29 @@ void Guard::parameters_request(const Terminal& t) {
     flush(t);
     const char* answer = p == 0 ? "\x1b[2;1;1;128;128;1;0x" : "\x1b[3;1;1;128;128;1;0x";
     if (t.answer) t.answer(t.context, answer, std::strlen(answer));
+}
+
+// SL and SR, which the library lacks: the scrolling region's rows moved left or right
+// by deleting or inserting as many blanks at the start of each; the cursor stays.
+void Guard::scroll_columns(const Terminal& t, bool left) {
+    uint32_t n = std::clamp(param(0, 1), 1u, uint32_t(cols_));
+    flush(t);
+    int row = 0, col = 0;
+    if (t.cursor) t.cursor(t.context, row, col);
+    if (origin_) out_ += "\x1b[?6l";  // rows counted from the screen's top for the moves
+    for (int r = region_top_; r < region_bottom_; ++r) {
+        out_ += "\x1b[";
+        append_number(out_, uint32_t(r + 1));
+        out_ += ";1H\x1b[";
+        append_number(out_, n);
+        out_ += left ? 'P' : '@';
+    }
+    if (origin_) out_ += "\x1b[?6h";
+    out_ += "\x1b[";
+    append_number(out_, uint32_t(row - (origin_ ? region_top_ : 0) + 1));
+    out_ += ';';
+    append_number(out_, uint32_t(col + 1));
+    out_ += 'H';
 }
 
 // CPR and DECXCPR: in origin mode the row counts from the scrolling region's top,
@@ -578,6 +606,7 @@ void Guard::soft_reset(const Terminal& t) {
     out_.append(buf, size_t(n));
     origin_ = false;
     region_top_ = 0;
+    region_bottom_ = rows_;
     region_set_ = false;
 }
 

@@ -31,7 +31,7 @@ struct Charsets {
 
 class Guard {
 public:
-    Guard(int rows, int cols) : rows_(rows), cols_(cols) {}
+    Guard(int rows, int cols) : rows_(rows), cols_(cols), region_bottom_(rows) {}
     // As the terminal is after a reset: nothing held, no state of a program's.
     void reset();
     // Takes a write of any size; passes on what it can now, holds a cut sequence.
@@ -86,6 +86,7 @@ private:
     void scroll_region();
     void parameters_request(const Terminal& t);
     void cursor_report(const Terminal& t);
+    void scroll_columns(const Terminal& t, bool left);
     void soft_reset(const Terminal& t);
     // Control strings.
     void string_byte(unsigned char c);
@@ -123,6 +124,7 @@ private:
     // What the guard keeps of the terminal's state for its own work.
     bool origin_ = false;     // DECOM: the cursor report counts from the region's top
     int region_top_ = 0;      // the scrolling region's top row
+    int region_bottom_ = 0;   // and the row below its bottom (rows_ when whole)
     bool region_set_ = false; // the region is not the whole screen
     Charsets charsets_, saved_charsets_;  // with SGR 8 (text shown blank)
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "pc/rt/farmem.h"
 #include "pc/rt/regs.h"
@@ -135,14 +137,35 @@ TEST(MemoryPoison, WritingPastABlockIntoFreeMemoryIsCaught) {
 }
 #endif
 
-// First fit finds the lowest gap large enough, whatever order blocks were taken,
-// grown, shrunk and given back in: checked against a plain model of the arena.
-TEST_F(Memory, FirstFitAfterAnyHistoryMatchesAModel) {
+// First fit finds the lowest gap large enough, and the largest gap (the figure a refused
+// 48h answers in BX) and the free total are right, whatever order blocks were taken,
+// grown, shrunk and given back in: checked against a plain model of the arena, whose
+// gaps are counted anew after every step. Arenas of one word of the free map, of a few
+// and of the whole of conventional memory.
+class MemoryModel : public ::testing::TestWithParam<uint32_t> {};
+INSTANTIATE_TEST_SUITE_P(Arenas, MemoryModel,
+                         ::testing::Values(pc::mem::first_block_segment * 16u + 40 * 16, 2048 + 5 * 16, 64 * 1024,
+                                           655360));
+
+TEST_P(MemoryModel, FirstFitAndLargestGapAfterAnyHistoryMatchAModel) {
+    pc::mem::reset(GetParam());
+    pc::mem::install();
     std::map<uint32_t, uint32_t> model;  // segment -> paragraphs
-    const uint32_t end = 64 * 1024 / 16;
+    const uint32_t end = GetParam() / 16;
     auto gap_at = [&](uint32_t seg) {
         auto next = model.lower_bound(seg);
         return (next == model.end() ? end : next->first) - seg;
+    };
+    auto gaps = [&](uint32_t& largest, uint32_t& total) {
+        largest = total = 0;
+        uint32_t seg = pc::mem::first_block_segment;
+        for (const auto& [start, len] : model) {
+            largest = std::max(largest, start - seg);
+            total += start - seg;
+            seg = start + len;
+        }
+        largest = std::max(largest, end - seg);
+        total += end - seg;
     };
     auto first_fit = [&](uint32_t want) -> uint32_t {
         uint32_t seg = pc::mem::first_block_segment;
@@ -161,9 +184,25 @@ TEST_F(Memory, FirstFitAfterAnyHistoryMatchesAModel) {
 
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t n) { return ((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF) % n; };
-    for (int step = 0; step < 4000; ++step) {
+    // Now and then a request too large for any gap, as a reader makes once memory has
+    // run out: refused, it answers the largest gap.
+    for (int step = 0; step < 6000; ++step) {
         SCOPED_TRACE(step);
-        uint32_t what = next(4);
+        uint32_t largest = 0, total = 0;
+        gaps(largest, total);
+        ASSERT_EQ(pc::mem::largest_free(), largest);
+        ASSERT_EQ(pc::mem::free_paragraphs(), total);
+        uint32_t what = next(6);
+        if (what == 5) {
+            REGS r{};
+            r.h.ah = 0x48;
+            r.x.bx = static_cast<uint16_t>(largest + 1 + next(100));
+            int86(0x21, &r, &r);
+            ASSERT_TRUE(r.x.cflag);
+            ASSERT_EQ(r.x.ax, 8);
+            ASSERT_EQ(r.x.bx, largest);
+            continue;
+        }
         if (what == 0 && !model.empty()) {
             auto it = std::next(model.begin(), static_cast<long>(next(static_cast<uint32_t>(model.size()))));
             ASSERT_TRUE(Dos::Free(static_cast<uint16_t>(it->first)));
@@ -175,7 +214,8 @@ TEST_F(Memory, FirstFitAfterAnyHistoryMatchesAModel) {
             ASSERT_EQ(Dos::Resize(static_cast<uint16_t>(it->first), static_cast<uint16_t>(want)), fits);
             if (fits) it->second = want;
         } else {
-            uint32_t want = 1 + next(60);
+            // Mostly small blocks, some spanning several words of the free map.
+            uint32_t want = what == 4 ? 1 + next(300) : 1 + next(60);
             uint32_t expect = first_fit(want);
             uint16_t seg = 0;
             ASSERT_EQ(Dos::Alloc(static_cast<uint16_t>(want), seg), expect != 0);
@@ -185,4 +225,18 @@ TEST_F(Memory, FirstFitAfterAnyHistoryMatchesAModel) {
         }
     }
     EXPECT_EQ(pc::mem::used_blocks(), model.size());
+    std::vector<pc::mem::Block> blocks = pc::mem::blocks();
+    ASSERT_EQ(blocks.size(), model.size());
+    auto it = model.begin();
+    for (const pc::mem::Block& b : blocks) {
+        EXPECT_EQ(b.segment, it->first);
+        EXPECT_EQ(b.paragraphs, it->second);
+        ++it;
+    }
+    // Emptied at once, the arena is one gap again.
+    pc::mem::release_all();
+    EXPECT_TRUE(pc::mem::blocks().empty());
+    EXPECT_EQ(pc::mem::used_blocks(), 0u);
+    EXPECT_EQ(pc::mem::largest_free(), end - pc::mem::first_block_segment);
+    EXPECT_EQ(pc::mem::free_paragraphs(), end - pc::mem::first_block_segment);
 }

@@ -1,5 +1,6 @@
 // What the console draws beyond code page 437's text: the line-drawing character set
-// as the glyphs it stands for, and lines of double width and double height.
+// as the glyphs it stands for, lines of double width and double height, and rows
+// scrolled sideways.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,7 +67,9 @@ TEST_F(ConsoleLines, TheLineDrawingSetShowsItsOwnGlyphs) {
     Show(line + "\x1b(B");
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        if (c.code == -1) ASSERT_TRUE(font.HasChar(c.ch)) << c.in;
+        if (c.code == -1) {
+            ASSERT_TRUE(font.HasChar(c.ch)) << c.in;
+        }
         std::string bad;
         for (int y = 0; y < 14 && bad.empty(); ++y)
             for (int x = 0; x < 8 && bad.empty(); ++x) {
@@ -111,5 +114,32 @@ TEST_F(ConsoleLines, DoubleSizeLinesShowTheirFirstFortyCellsAtTwiceTheSize) {
     // The cursor on a double-width line covers both columns of its cell.
     Show("\x1b[2;2H");
     for (int x = 16; x < 32; ++x) EXPECT_EQ(Pixel(x, 14 + 11), 7) << x;
+}
+}  // namespace
+
+namespace {
+TEST_F(ConsoleLines, ScrollLeftAndRightMoveTheRowsOfTheRegion) {
+    struct Case {
+        const char* sequence;
+        const char* rows[3];  // rows 0 to 2 after it
+    } cases[] = {
+        {"\x1b[2 @", {"cdef", "cdef", "cdef"}},
+        {"\x1b[ @", {"bcdef", "bcdef", "bcdef"}},
+        {"\x1b[2 A", {"  abcdef", "  abcdef", "  abcdef"}},
+        {"\x1b[2;2r\x1b[2 @", {"abcdef", "cdef", "abcdef"}},          // the scrolling region's rows only
+        {"\x1b[2;3r\x1b[?6h\x1b[1 A", {"abcdef", " abcdef", " abcdef"}},  // in origin mode too
+    };
+    for (const Case& c : cases) {
+        screen::reset();
+        Show("abcdef\r\nabcdef\r\nabcdef\x1b[1;4H");
+        Show(c.sequence);
+        int row, col;
+        screen::cursor(row, col);
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(screen::row_text(r), c.rows[r]) << c.sequence + 1 << " row " << r;
+        if (std::string(c.sequence).find("r") == std::string::npos) {
+            EXPECT_EQ(row, 0) << c.sequence + 1 << ": the cursor stays";
+            EXPECT_EQ(col, 3) << c.sequence + 1 << ": the cursor stays";
+        }
+    }
 }
 }  // namespace

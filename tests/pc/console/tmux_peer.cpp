@@ -132,9 +132,9 @@ void TmuxPeer::Type(const std::string& text, const std::vector<std::string>& key
     for (const std::string& k : keys) Tmux({"send-keys", k});
 }
 
-bool TmuxPeer::Settled(PeerScreen& out, double seconds) {
+bool TmuxPeer::Settled(PeerScreen& out, double quiet) {
     using Clock = std::chrono::steady_clock;
-    Clock::time_point until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    Clock::time_point until = Clock::now() + std::chrono::seconds(8);
     Clock::time_point same_since = Clock::now(), typed_at = Clock::now();
     std::string last;
     while (Clock::now() < until) {
@@ -147,7 +147,7 @@ bool TmuxPeer::Settled(PeerScreen& out, double seconds) {
         } else if (text == settled_ && Clock::now() - typed_at < std::chrono::milliseconds(1500)) {
             // What was typed since the last screen may not have been read yet: a screen
             // that has not changed counts only after a while.
-        } else if (Clock::now() - same_since >= std::chrono::milliseconds(60) &&
+        } else if (Clock::now() - same_since >= std::chrono::milliseconds(int(quiet * 1000)) &&
                    pc::console::session_activity(pane_pid_, pane_tty_) == pc::console::Activity::reading) {
             out = ReadCapture(text, rows_, cols_);
             settled_ = text;

@@ -45,8 +45,8 @@ public:
     // The text typed, then the keys named as send-keys names them ("Enter").
     void Type(const std::string& text, const std::vector<std::string>& keys);
     // The screen once the program waits for terminal input and the screen has stayed
-    // the same for a moment; false after `seconds` without that.
-    bool Settled(PeerScreen& out, double seconds = 8);
+    // the same for `quiet` seconds; false after 8 s without that.
+    bool Settled(PeerScreen& out, double quiet);
 
 private:
     std::string Tmux(const std::vector<std::string>& args);

@@ -31,8 +31,8 @@ using vok_test::PeerScreen;
 constexpr int rows = 25, cols = 80;
 
 // What xterm shows differently from tmux in one row (counted from 1): `from` shown as
-// `to`; or, with `to_row`, the whole row shown in that row instead; or `text` in the
-// default colours.
+// `to`; or, with `to_row`, the whole row shown in that row instead; or the characters
+// of `text` in the row's colours.
 struct Edit {
     int row;
     char32_t from = 0, to = 0;
@@ -57,6 +57,8 @@ struct Screen {
     // The answers xterm gives to what the screen asks and tmux does not answer, typed
     // to tmux each once vttest waits for it.
     std::vector<std::string> peer_answers{};
+    // How long tmux's screen must stay the same to count as settled, in seconds.
+    double peer_quiet = 0.15;
 };
 
 // The peer's screen with xterm's edits made.
@@ -67,8 +69,7 @@ PeerScreen AsXterm(PeerScreen s, const Screen& sc) {
             s.rows[size_t(e.to_row - 1)] = row;
             row.assign(row.size(), PeerCell{});
         } else if (!e.text.empty()) {
-            row.assign(row.size(), PeerCell{});
-            for (size_t i = 0; i < e.text.size() && i < row.size(); ++i) row[i].ch = char32_t(e.text[i]);
+            for (size_t i = 0; i < row.size(); ++i) row[i].ch = i < e.text.size() ? char32_t(e.text[i]) : U' ';
         } else {
             for (PeerCell& c : row)
                 if (c.ch == e.from) c.ch = e.to;
@@ -79,6 +80,9 @@ PeerScreen AsXterm(PeerScreen s, const Screen& sc) {
 
 constexpr const char* wide132 = "132 columns";
 constexpr const char* identity = "the terminal's identity";
+// vttest reads a report until nothing more has come for a while: tmux's screen is
+// settled only after that.
+constexpr double reply_wait = 1.2;
 
 // A box outline of *'s from row `top` to row `bottom`, `width` wide after `indent` blanks.
 std::vector<Edit> Box(int top, int bottom, int indent, int width) {
@@ -144,24 +148,30 @@ const std::vector<Screen>& Walk() {
         {"main menu after 4"},
         {"6 menu", "6"},
         {"6.1 answerback", "1"},
-        {"6.1 answerback, 2"},
+        {.name = "6.1 answerback, 2",
+         .known = "the cell after the answer shown is drawn reversed, as the library keeps it; tmux shows it plain"},
         {"6 menu after 1"},
         {"6.2 line feed and new line", "2"},
         {.name = "6.2 line feed and new line, 2", .peer_keys = {"C-m", "C-j"}},
         {"6.2 line feed and new line, 3"},
         {"6 menu after 2"},
-        {"6.3 device status", "3"},
+        // tmux answers the cursor report in origin mode late, and as if it were not set.
+        {.name = "6.3 device status",
+         .typed = "3",
+         .xterm = {{8, 0, 0, 0, "Report is: <27> [ 5 ; 1 R  -- OK"}},
+         .peer_quiet = reply_wait},
         {"6 menu after 3"},
-        {"6.4 primary attributes", "4"},
+        {.name = "6.4 primary attributes", .typed = "4", .peer_quiet = reply_wait},
         {"6 menu after 4"},
         {"6.5 secondary attributes", "5", identity},
         {"6 menu after 5"},
-        {"6.6 tertiary attributes", "6"},
+        {.name = "6.6 tertiary attributes", .typed = "6", .peer_quiet = reply_wait},
         {"6.6 tertiary attributes, 2"},
         {"6 menu after 6"},
         {.name = "6.7 terminal parameters",
          .typed = "7",
-         .peer_answers = {"\x1b[2;1;1;128;128;1;0x", "\x1b[3;1;1;128;128;1;0x"}},
+         .peer_answers = {"\x1b[2;1;1;128;128;1;0x", "\x1b[3;1;1;128;128;1;0x"},
+         .peer_quiet = reply_wait},
         {"6 menu after 7"},
         {"main menu after 6", "0"},
         {"8 insert and delete line, accordion", "8"},
@@ -387,10 +397,10 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
             PeerScreen s;
             if (sc.typed) tmux.Type(sc.typed, sc.peer_keys.empty() ? std::vector<std::string>{"Enter"} : sc.peer_keys);
             for (const std::string& answer : sc.peer_answers) {
-                ASSERT_TRUE(tmux.Settled(s)) << "tmux: vttest did not ask at " << sc.name;
+                ASSERT_TRUE(tmux.Settled(s, sc.peer_quiet)) << "tmux: vttest did not ask at " << sc.name;
                 tmux.Type(answer, {});
             }
-            ASSERT_TRUE(tmux.Settled(s)) << "tmux: vttest did not wait for input at " << sc.name;
+            ASSERT_TRUE(tmux.Settled(s, sc.peer_quiet)) << "tmux: vttest did not wait for input at " << sc.name;
             peer.push_back(s);
         }
     }
@@ -432,12 +442,12 @@ TEST_F(Vttest, EveryScreenOfEightyColumnsShowsWhatXtermShows) {
         std::string rows_differing = got == snaps.end() ? "no snapshot" : RowsDiffering(Expected(AsXterm(peer[i], sc), sc, glyphs), got->second);
         if (rows_differing.empty()) ++equal;
         table += std::string(rows_differing.empty() ? "equal      " : "different  ") + sc.name +
-                 (rows_differing.empty() ? "" : " (rows " + rows_differing + ")") + "\n";
+                 (rows_differing.empty() ? "" : " (rows " + rows_differing + ")") + (*sc.known ? std::string(": ") + sc.known : "") +
+                 "\n";
         if (const char* show = std::getenv("VOK_VTTEST_SHOW"); show && got != snaps.end() &&
                                                                 (!rows_differing.empty() || std::string(show) == "all")) {
             // Each row as tmux has it and, where it differs, as the console's cells read
             // back in ASCII.
-            auto pixel = [&](int x, int y) { return got->second[size_t(y * 640 + x)]; };
             std::string differing = " " + rows_differing + " ";
             if (const char* keep = std::getenv("VOK_VTTEST_KEEP")) {
                 // The console's screen as a greyscale picture, for a look.

@@ -108,6 +108,12 @@ TEST_F(MenuFile, MenuLevelLinesAndLayout) {
         {"submenu file missing adds no entry",
          "SUBMENU \"gone\", , , GONE.MNU\nSUBMENU \"no file\"\nENTRY \"A\"\nEND\n",
          "menu label=(none) rows=1 width=3\n  entry row=0 label=\"A\" help=(none) f1=(none)\n"},
+        {"an entry after a dropped one follows the entry before it",
+         "ENTRY \"A\"\nEND\nSUBMENU \"gone\", , , GONE.MNU\nENTRY \"B\"\nEND\nSUBMENU \"gone\", , , GONE.MNU\n"
+         "SUBMENU \"S\", , , S.MNU\n",
+         "menu label=(none) rows=3 width=3\n  entry row=0 label=\"A\" help=(none) f1=(none)\n"
+         "  entry row=1 label=\"B\" help=(none) f1=(none)\n  entry row=2 label=\"S\" help=(none) f1=(none)\n"
+         "    menu label=(none) rows=0 width=2\n"},
         {"carriage returns are dropped", "LABEL \"T\"\r\nENTRY \"A\", H.HLP\r\nCALL X\r\nEND\r\n",
          "menu label=\"T\" rows=3 width=3\n  entry row=2 label=\"A\" help=\"H.HLP\" f1=(none)\n"
          "    action kind=1 text=\"X\" qualifier=(none) initial=(none)\n"},
