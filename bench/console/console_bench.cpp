@@ -4,7 +4,8 @@
 // (plain, `ls --color`-like, 24-bit colour, random bytes). The aim is the fastest
 // terminal's figure (bench/console/peer.sh times one on the same files). Other cases
 // write text through the terminal emulator alone: 10 MB of plain text in 64 KiB
-// pieces, and 100 MB of each mix in 4 KiB writes.
+// pieces, and 100 MB of each mix in 4 KiB writes; and 100 MB of plain and of colour
+// text through the console's guard alone.
 // (The run-time header first: the host's open flags are macros of the same names.)
 #include "pc/rt/crt.h"
 
@@ -21,6 +22,7 @@
 
 #include "pc/boot.h"
 #include "pc/console/console.h"
+#include "pc/console/guard.h"
 #include "pc/console/screen.h"
 #include "pc/devices.h"
 #include "pc/dosfs.h"
@@ -208,6 +210,24 @@ BENCHMARK(BM_Terminal100MBPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Terminal100MBColour)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Terminal100MBRgb)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Terminal100MBRandom)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The console's guard alone on the same output, what it passes on dropped: its share
+// of the terminal's cost above.
+void Guard100MB(benchmark::State& state, Mix mix) {
+    const std::string& t = big_output(mix);
+    pc::console::guard::Guard guard(pc::console::screen::rows, pc::console::screen::cols);
+    size_t passed = 0;
+    pc::console::guard::Terminal sink{&passed, [](void* c, const char*, size_t n) { *static_cast<size_t*>(c) += n; },
+                                      nullptr, nullptr};
+    for (auto _ : state)
+        for (size_t at = 0; at < t.size(); at += 4096) guard.feed(sink, t.data() + at, std::min<size_t>(4096, t.size() - at));
+    benchmark::DoNotOptimize(passed);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size()));
+}
+void BM_Guard100MBPlain(benchmark::State& state) { Guard100MB(state, Mix::plain); }
+void BM_Guard100MBColour(benchmark::State& state) { Guard100MB(state, Mix::colour); }
+BENCHMARK(BM_Guard100MBPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Guard100MBColour)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 // With --write-mixes DIR, the 10 MB mixes are written there (plain.txt, colour.txt,
