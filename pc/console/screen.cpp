@@ -129,7 +129,7 @@ uint8_t colour(VTermColor c, bool foreground, bool bold) {
         uint8_t v = static_cast<uint8_t>(pc_colour[i & 7] | (i & 8));
         return foreground && bold ? static_cast<uint8_t>(v | 8) : v;
     }
-    vterm_screen_convert_color_to_rgb(vs, &c);
+    if (VTERM_COLOR_IS_INDEXED(&c)) vterm_screen_convert_color_to_rgb(vs, &c);
     // Programs repeat few colours: the last ones found are kept.
     static uint32_t keys[256] = {};
     static uint8_t found[256];
@@ -154,9 +154,30 @@ LineSize drawn_size[rows] = {};  // each row's size as display memory shows it
 scrollback::Cell drawn(const VTermScreenCell& cell) {
     uint32_t ch = cell.chars[0];
     scrollback::Cell c;
-    c.code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
-    c.fg = colour(cell.fg, true, cell.attrs.bold);
-    c.bg = colour(cell.bg, false, false);
+    static uint32_t last_ch = 0;
+    static uint8_t last_code = ' ';
+    if (ch < 0x7F) {
+        c.code = code_for(ch);
+    } else {
+        if (ch != last_ch) last_code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
+        last_ch = ch;
+        c.code = last_code;
+    }
+    // Cells side by side mostly share their pen: the last one's colours are kept.
+    static VTermColor last_fg{}, last_bg{};
+    static int last_bold = -1;
+    static uint8_t last_colours[2];
+    int bold = cell.attrs.bold;
+    if (bold != last_bold || std::memcmp(&cell.fg, &last_fg, sizeof last_fg) != 0 ||
+        std::memcmp(&cell.bg, &last_bg, sizeof last_bg) != 0) {
+        last_bold = bold;
+        last_fg = cell.fg;
+        last_bg = cell.bg;
+        last_colours[0] = colour(cell.fg, true, cell.attrs.bold);
+        last_colours[1] = colour(cell.bg, false, false);
+    }
+    c.fg = last_colours[0];
+    c.bg = last_colours[1];
     if (cell.attrs.reverse) std::swap(c.fg, c.bg);
     c.underline = cell.attrs.underline;
     return c;
@@ -331,8 +352,8 @@ struct Writer {
     int made = 0;             // rows made by scrolling
     bool made_reset = true;   // ... each while the pen was as SGR 0 leaves it
     std::string replay;       // the SGRs that give the library this pen from its own
-    // An erased cell and a written one in this pen: colours, underline.
-    uint8_t blank_colour = 7, blank_underline = 0, ink_colour = 7, ink_underline = 0;
+    // A cell in this pen, erased or written: its colours and underline.
+    uint8_t colours = 7, underline = 0;
 
     void pen_changed() {
         if (!render) return;
@@ -342,15 +363,11 @@ struct Writer {
         cell.attrs.reverse = pen.reverse;
         cell.fg = pen.fg;
         cell.bg = pen.bg;
-        scrollback::Cell blank = drawn(cell);
-        cell.chars[0] = 'A';
-        scrollback::Cell ink = drawn(cell);
-        blank_colour = uint8_t((blank.fg & 15) | (blank.bg << 4));
-        blank_underline = blank.underline;
-        ink_colour = uint8_t((ink.fg & 15) | (ink.bg << 4));
-        ink_underline = ink.underline;
+        scrollback::Cell c = drawn(cell);
+        colours = uint8_t((c.fg & 15) | (c.bg << 4));
+        underline = c.underline;
     }
-    void erase_row() { row.fill(0, cols, ' ', blank_colour, blank_underline); }
+    void erase_row() { row.fill(0, cols, ' ', colours, underline); }
     // The next row: one of the screen's below, as it is, or one scrolled in, erased
     // in the pen.
     void next_row() {
@@ -388,8 +405,8 @@ struct Writer {
             size_t run = std::min(size_t((esc ? esc : end) - p), size_t(cols - col));
             if (render) {
                 std::memcpy(row.codes + col, p, run);
-                std::memset(row.colours + col, ink_colour, run);
-                std::memset(row.underlines + col, ink_underline, run);
+                std::memset(row.colours + col, colours, run);
+                std::memset(row.underlines + col, underline, run);
             }
             col += int(run);
             p += run;
