@@ -445,20 +445,19 @@ size_t tail_line(const char* s, size_t n) {
 // as usual; the lines between, which scroll away unseen, go to the scrollback as the
 // library would have put them there, their pen carried forward; then the screen is
 // made as those lines would have left it for the rest (the rows it shows all made by
-// scrolling, erased in the pen of their time), and the rest is written. False, with
-// nothing written, when the lines between do not reach the bottom row.
-bool write_past_unseen(const char* s, size_t n, size_t t) {
-    int at_row;
+// scrolling, erased in the pen of their time), and the rest is written. When the lines
+// between do not reach the bottom row, all is written as usual.
+void write_past_unseen(const char* s, size_t n, size_t t) {
     size_t first = lines[1].begin;
     vterm_input_write(vt, s, first);
     VTermPos cursor;
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
-    at_row = cursor.row;
+    int at_row = cursor.row;
     size_t between = 0;  // rows of the lines between
     for (size_t k = 1; k < t; ++k) between += unseen::rows_of(lines[k].cells, cols);
     if (cursor.col != 0 || size_t(at_row) + between < size_t(rows)) {
         vterm_input_write(vt, s + first, n - first);
-        return false;
+        return;
     }
     VTermColor default_fg, default_bg;
     vterm_state_get_default_colors(vterm_obtain_state(vt), &default_fg, &default_bg);
@@ -509,7 +508,6 @@ bool write_past_unseen(const char* s, size_t n, size_t t) {
     }
     vterm_input_write(vt, s + lines[t].begin, n - lines[t].begin);
     discard_pushes = 0;
-    return true;
 }
 
 // What the guard passes on, to the library.
