@@ -31,6 +31,6 @@ for mix in plain colour rgb random; do
         peer=$(awk -v b="$(stat -c %s "$file")" -v ns="$(cat "$dir/ns")" 'BEGIN { printf "%.1f", b / ns * 1e9 / 1048576 }')
         vok=$("$bench" --benchmark_filter="$case_name" --benchmark_format=csv 2>/dev/null |
             awk -F, '/^"BM_/ { printf "%.1f", $6 / 1048576 }')
-        echo "$mix round $round: st $peer MB/s, console $vok MB/s"
+        echo "$mix round $round: st $peer MiB/s, console $vok MiB/s"
     done
 done
