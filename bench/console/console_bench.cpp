@@ -20,14 +20,14 @@
 #include <random>
 #include <string>
 
-#include "pc/boot.h"
+#include "pc/machine/boot.h"
 #include "pc/console/console.h"
 #include "pc/console/guard.h"
 #include "pc/console/screen.h"
-#include "pc/devices.h"
-#include "pc/dosfs.h"
+#include "pc/machine/devices.h"
+#include "pc/dos/dosfs.h"
 #include "pc/rt/regs.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -22,8 +22,8 @@
 #include "pc/cmd/command_line.h"
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
-#include "pc/dosfs.h"
-#include "pc/input.h"
+#include "pc/dos/dosfs.h"
+#include "pc/input/input.h"
 
 namespace pc::cmd {
 namespace {

@@ -25,11 +25,11 @@
 #include "pc/console/processes.h"
 #include "pc/console/screen.h"
 #include "pc/console/waiting.h"
-#include "pc/devices.h"
-#include "pc/input.h"
+#include "pc/machine/devices.h"
+#include "pc/input/input.h"
 #include "pc/input/player.h"
 #include "pc/machine/lifetime.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 extern char** environ;
 

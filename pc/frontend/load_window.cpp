@@ -9,8 +9,8 @@
 
 #include "pc/console/console.h"
 #include "pc/frontend/frontend.h"
-#include "pc/input.h"
-#include "pc/settings.h"
+#include "pc/input/input.h"
+#include "pc/machine/settings.h"
 
 namespace pc::frontend {
 namespace {

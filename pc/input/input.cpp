@@ -14,16 +14,16 @@
 
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
-#include "pc/devices.h"
-#include "pc/dosfs.h"
-#include "pc/input.h"
+#include "pc/machine/devices.h"
+#include "pc/dos/dosfs.h"
+#include "pc/input/input.h"
 #include "pc/rt/event_files.h"
 #include "pc/input/keys.h"
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "pc/input/service.h"
 #include "pc/machine/lifetime.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 namespace pc {
 namespace input {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "pc/console/screen.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "pc/input/keys.h"
 
 namespace pc::input::player {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/input.h"
+#include "pc/input/input.h"
 #include "pc/input/player.h"
 #include "pc/machine/lifetime.h"
 

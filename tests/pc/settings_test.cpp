@@ -1,4 +1,4 @@
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -12,7 +12,7 @@
 #include "pc/console/console.h"
 #include "pc/console/screen.h"
 #include "pc/rt/crt.h"
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "support/pc_fixture.h"

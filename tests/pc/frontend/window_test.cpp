@@ -13,7 +13,7 @@
 
 #include "pc/rt/crt.h"
 #include "pc/console/console.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "pc/frontend/window.h"
 #include "pc/input/pad.h"
 #include "pc/rt/regs.h"

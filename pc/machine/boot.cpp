@@ -1,4 +1,4 @@
-#include "pc/boot.h"
+#include "pc/machine/boot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,12 +10,12 @@
 
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
-#include "pc/devices.h"
-#include "pc/dosfs.h"
+#include "pc/machine/devices.h"
+#include "pc/dos/dosfs.h"
 #include "pc/machine/lifetime.h"
 #include "pc/machine/restart.h"
-#include "pc/memory.h"
-#include "pc/settings.h"
+#include "pc/memory/memory.h"
+#include "pc/machine/settings.h"
 
 namespace pc {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 
 namespace crt {
 namespace {

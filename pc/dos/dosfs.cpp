@@ -1,4 +1,4 @@
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
