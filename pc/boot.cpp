@@ -12,6 +12,7 @@
 #include "pc/console/own_output.h"
 #include "pc/devices.h"
 #include "pc/dosfs.h"
+#include "pc/machine/lifetime.h"
 #include "pc/memory.h"
 #include "pc/settings.h"
 
@@ -74,6 +75,9 @@ int boot(const char* argv0, std::string& dos_argv0) {
         std::fprintf(stderr, "vokpc: bad setting %s\n", error.c_str());
         return 2;
     }
+    // Before anything else that runs at exit, so that the programs are ended after
+    // the run's own ending steps.
+    machine::watch_programs();
     const std::string& report = settings().memory_report;
     if (!report.empty() && !open_memory_report(report)) {
         std::fprintf(stderr, "vokpc: bad setting VOKPC_MEMORY_REPORT='%s': the file cannot be written\n",

@@ -14,6 +14,8 @@ void stop_frontend();
 // wait_ms for one when nothing is pending (wait_forever: until one comes).
 constexpr int wait_forever = -1;
 void frontend_pump(int wait_ms);
+// From any thread: a pump that waits for a host event returns now.
+void frontend_wake();
 // Shows the board now if it changed (after the PC itself has drawn on it).
 void frontend_present();
 // The screen as it is now, as an indexed PNG; false when it could not be written.

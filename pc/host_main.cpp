@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "pc/boot.h"
+#include "pc/machine/lifetime.h"
 
 int vokpc_main(int argc, char** argv);
 
 int main(int argc, char** argv) {
     std::string dos_argv0;
+    pc::machine::take_signals();
     if (int status = pc::boot(argc > 0 ? argv[0] : nullptr, dos_argv0)) return status;
     std::vector<char*> args(argv, argv + argc);
     if (args.empty()) args.push_back(nullptr);

@@ -84,6 +84,12 @@ bool read_settings(Settings& s, std::string& error) {
             return bad(error, "VOKPC_SCALE", v, "expected a whole number from 1 to 16");
         s.scale = static_cast<int>(n);
     }
+    if (const char* v = given("VOKPC_SCALING")) {
+        static const char* const words[] = {"fit", "integer"};
+        int i = choice(trimmed(v), words);
+        if (i < 0) return bad(error, "VOKPC_SCALING", v, "expected fit or integer");
+        s.scaling = i == 0 ? Scaling::fit : Scaling::integer;
+    }
     if (const char* v = given("VOKPC_BOARD")) {
         static const char* const words[] = {"vesa", "et4000", "et3000", "none"};
         static const BoardKind kinds[] = {BoardKind::vesa, BoardKind::et4000, BoardKind::et3000, BoardKind::none};

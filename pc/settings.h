@@ -11,12 +11,15 @@ enum class BoardKind { vesa, et4000, et3000, none };
 // When the console stays on screen after a program, until a key: never, after a
 // program that wrote to it, or always.
 enum class Hold { never, output, always };
+// How the window scales the picture: to fill it at any size, or only by whole scales.
+enum class Scaling { fit, integer };
 
 struct Settings {
     Display display = Display::headless;
     bool display_given = false;   // VOKPC_DISPLAY was set; otherwise a display decides
     std::string script;           // VOKPC_SCRIPT: event script path, empty for none
     int scale = 0;                // VOKPC_SCALE: 0 fits the desktop
+    Scaling scaling = Scaling::fit;  // VOKPC_SCALING
     BoardKind board = BoardKind::vesa;
     bool mouse = true;            // VOKPC_MOUSE
     bool mono = false;            // VOKPC_MONO

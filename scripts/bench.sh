@@ -71,7 +71,12 @@ row "banked RdRect / memcpy" "$(pick vokvga '^BM_RdRect')×" "≤ 1.5×" "memcpy
 row "banked WrRect / memcpy" "$(pick vokvga '^BM_WrRect')×" "≤ 1.5×" "memcpy $(real vokvga 'BM_memcpy_to_screen')"
 row "banked RepFRect / memset" "$(pick vokvga '^BM_RepFRect')×" "≤ 1.5×" "memset $(real vokvga 'BM_memset_screen')"
 row "idle CPU in a window, share of one core" "$(grep -oE '= [0-9.]+%' "$log/idle" | head -n1 | tr -d '= ' || true)" "≤ 0.5%"
-row "a key press to the frame that shows the answer, window" "$(pick window '^KeyToFrame') ms" "≤ 16.7 ms"
+row "a key press to the frame that shows the answer, window, SDL's dummy driver" "$(pick window '^KeyToFrame/dummy/scale:1/manual') ms" "≤ 16.7 ms"
+row "the same through Xvfb, scale 1" "$(pick window '^KeyToFrame/x11/scale:1/manual') ms" "—"
+row "the same through Xvfb, scale 2" "$(pick window '^KeyToFrame/x11/scale:2/manual') ms" "≤ 1.0 ms"
+row "the same through Xvfb, 1440×1080 (scale 2.25)" "$(pick window '^KeyToFrame/x11/fit:1440x1080/manual') ms" "—"
+row "the same through Xvfb when the answer is a palette colour (the whole picture again), scale 2 / 1440×1080" \
+  "$(pick window '^KeyToFrame/x11/scale:2/palette/manual') ms / $(pick window '^KeyToFrame/x11/fit:1440x1080/palette/manual') ms" "—"
 row "one \`snap\` of 640×480 (the demo screen), CPU of the whole process" "$(pick snapshot '^one snap' 2) ms ($(pick snapshot '^one snap') ms wall)" \
   "≤ 1 ms of CPU" "libpng, level 1, one thread: $(pick snapshot '^libpng' 2) ms of CPU"
 row "\`cat\` of 10 MB through the programs' console, headless" "$(rate console BM_CatThroughTheConsole)" "≥ 20 MB/s" \

@@ -2,7 +2,8 @@
 // interpreter, on its terminal, interpreted and drawn on the board, and copied to
 // standard output as a headless run does (here into /dev/null). The aim is at least
 // 20 MB/s. A second case writes the same text through the terminal emulator alone; two
-// more write 100 MB of plain and of colour-heavy text through it.
+// more write 100 MB of plain and of colour-heavy text through it, and two more through
+// the console's guard alone.
 // (The run-time header first: the host's open flags are macros of the same names.)
 #include "pc/rt/crt.h"
 
@@ -19,6 +20,7 @@
 
 #include "pc/boot.h"
 #include "pc/console/console.h"
+#include "pc/console/guard.h"
 #include "pc/console/screen.h"
 #include "pc/devices.h"
 #include "pc/dosfs.h"
@@ -166,6 +168,24 @@ void BM_Terminal100MBPlain(benchmark::State& state) { Terminal100MB(state, false
 void BM_Terminal100MBColour(benchmark::State& state) { Terminal100MB(state, true); }
 BENCHMARK(BM_Terminal100MBPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Terminal100MBColour)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The console's guard alone on the same output, what it passes on dropped: its share
+// of the terminal's cost above.
+void Guard100MB(benchmark::State& state, bool colour) {
+    const std::string& t = big_output(colour);
+    pc::console::guard::Guard guard(pc::console::screen::rows, pc::console::screen::cols);
+    size_t passed = 0;
+    pc::console::guard::Terminal sink{&passed, [](void* c, const char*, size_t n) { *static_cast<size_t*>(c) += n; },
+                                      nullptr, nullptr};
+    for (auto _ : state)
+        for (size_t at = 0; at < t.size(); at += 4096) guard.feed(sink, t.data() + at, std::min<size_t>(4096, t.size() - at));
+    benchmark::DoNotOptimize(passed);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size()));
+}
+void BM_Guard100MBPlain(benchmark::State& state) { Guard100MB(state, false); }
+void BM_Guard100MBColour(benchmark::State& state) { Guard100MB(state, true); }
+BENCHMARK(BM_Guard100MBPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Guard100MBColour)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 BENCHMARK_MAIN();

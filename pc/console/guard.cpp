@@ -48,6 +48,18 @@ int width(uint32_t c) {
     return in(double_width, c) ? 2 : 1;
 }
 
+// Writes v (at most 65535) at `at`; the end.
+char* write_number(char* at, uint32_t v) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n > 0) *at++ = digits[--n];
+    return at;
+}
+
 void append_number(std::string& s, uint32_t v) {
     char buf[10];
     char* at = buf + sizeof buf;
@@ -91,7 +103,20 @@ void Guard::feed(const Terminal& t, const char* bytes, size_t n) {
         case State::ground: ground(t, s, n, i); continue;
         case State::utf8: utf8_byte(s[i]); break;
         case State::escape: escape_byte(t, s[i]); break;
-        case State::csi: csi_byte(t, s[i]); break;
+        case State::csi:
+            // A parameter's digits and separators, the bulk of a sequence, at once.
+            while (i < n && s[i] >= '0' && s[i] <= ';' && csi_.inter_count == 0) {
+                unsigned char c = s[i++];
+                if (c <= '9') {
+                    csi_.current = std::min<uint32_t>(csi_.current * 10 + (c - '0'), max_number);
+                    csi_.digits = csi_.any = true;
+                } else {
+                    csi_param(c);
+                }
+            }
+            if (i == n) continue;
+            csi_byte(t, s[i]);
+            break;
         case State::string:
         case State::string_escape: string_byte(s[i]); break;
         }
@@ -103,8 +128,21 @@ void Guard::feed(const Terminal& t, const char* bytes, size_t n) {
 
 // ---- Ground: text and C0 controls ----------------------------------------------------
 
+// Whether any of the 8 bytes in w is outside printable ASCII (below 0x20, or above
+// 0x7E): a word at a time, as text is mostly.
+inline bool any_special(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    uint64_t below = (w - ones * 0x20) & ~w;
+    uint64_t above = (w + ones * (127 - 0x7E)) | w;
+    return ((below | above) & highs) != 0;
+}
+
 void Guard::ground(const Terminal&, const unsigned char* s, size_t n, size_t& i) {
     size_t start = i;
+    for (uint64_t w; i + 8 <= n; i += 8) {
+        std::memcpy(&w, s + i, 8);
+        if (any_special(w)) break;
+    }
     while (i < n && plain_table[s[i]]) ++i;
     if (i > start) print_run(reinterpret_cast<const char*>(s + start), i - start);
     if (i == n) return;
@@ -432,17 +470,24 @@ void Guard::sgr() {
     int in_sequence = 0;
     auto group = [&](std::initializer_list<uint32_t> numbers) {
         int len = int(numbers.size());
+        char buf[4 + 5 * 6], *at = buf;  // "m" "\x1b[", then up to five numbers
         if (in_sequence + len > max_params) {
-            out_ += 'm';
+            *at++ = 'm';
             in_sequence = 0;
         }
-        out_ += in_sequence == 0 ? "\x1b[" : ";";
+        if (in_sequence == 0) {
+            *at++ = char(ESC);
+            *at++ = '[';
+        } else {
+            *at++ = ';';
+        }
         bool first = true;
         for (uint32_t v : numbers) {
-            if (!first) out_ += ';';
+            if (!first) *at++ = ';';
             first = false;
-            append_number(out_, v);
+            at = write_number(at, v);
         }
+        out_.append(buf, size_t(at - buf));
         in_sequence += len;
     };
     auto colour_part = [](uint32_t v) { return std::min<uint32_t>(v, 255); };

@@ -25,7 +25,9 @@
 #include "pc/console/screen.h"
 #include "pc/console/waiting.h"
 #include "pc/devices.h"
+#include "pc/input.h"
 #include "pc/input/player.h"
+#include "pc/machine/lifetime.h"
 #include "pc/settings.h"
 
 extern char** environ;
@@ -240,6 +242,7 @@ bool exiting = false;  // the program itself is ending: exit may not be called a
     at_exit();
     if (exiting) {
         std::fflush(nullptr);
+        machine::end_programs();  // what runs at exit after this step is skipped
         _exit(3);
     }
     std::exit(3);
@@ -289,6 +292,7 @@ void step_script() {
 
 void hold() {
     if (board::picture().graphics) return;  // nothing of the console can be seen
+    if (machine::ending_by_signal()) return;  // nobody is there to read it
     bool plain = screen::plain();
     int row, col;
     screen::cursor(row, col);
@@ -298,7 +302,7 @@ void hold() {
     screen::draw(true);
     hold_active = true;
     hold_over = false;
-    while (!hold_over) {
+    while (!hold_over && !machine::ending_by_signal()) {
         if (input::player::active()) {
             uint16_t code = 0;
             std::string text;
@@ -393,6 +397,7 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
     fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK);
     screen::set_sink(write_master);
     bool hung = false;
+    const unsigned signals_at_start = machine::signals_received();
     // The leader's end wakes the loop at once. Once its terminal has no writer left, the
     // terminal is only read, no longer waited on: it would report the hang-up at every
     // poll, and the loop would spin until the leader can be waited for.
@@ -409,6 +414,13 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
         screen::draw(false);
         frontend_pump(0);
         reap();
+        machine::reap_adopted(pid);
+        // A signal that asks the PC to end ends the program first (also one that came
+        // as it was being started).
+        if (machine::signals_received() != signals_at_start || input::leaving()) {
+            machine::hang_up_programs(pid);
+            hang_up();
+        }
         if (run_now.hung_up) {
             hung = true;
             break;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "pc/devices.h"
@@ -15,6 +16,13 @@
 namespace pc {
 namespace {
 const frontend::Frontend* active = nullptr;
+// A wake comes from another thread: it never meets a front end that starts or stops.
+std::mutex active_lock;
+
+void make_active(const frontend::Frontend* f) {
+    std::lock_guard<std::mutex> hold(active_lock);
+    active = f;
+}
 
 // The window, or null with the reason in `why`. The window system's libraries say on
 // standard error why a display cannot be reached; they are heard only when the window
@@ -45,7 +53,7 @@ bool start_frontend() {
     const bool asked = settings().display_given;
     if (settings().display == Display::window) {
         if (const frontend::Frontend* w = open_window(why, !asked)) {
-            active = w;
+            make_active(w);
             return true;
         }
         no_window = why;
@@ -63,17 +71,23 @@ bool start_frontend() {
         return false;
     }
     if (!no_window.empty()) std::fprintf(stderr, "vokpc: no window (%s); running headless\n", no_window.c_str());
-    active = &frontend::headless;
+    make_active(&frontend::headless);
     return true;
 }
 
 void stop_frontend() {
-    if (active) active->stop();
-    active = nullptr;
+    const frontend::Frontend* was = active;
+    make_active(nullptr);
+    if (was) was->stop();
 }
 
 void frontend_pump(int wait_ms) {
     if (active) active->pump(wait_ms);
+}
+
+void frontend_wake() {
+    std::lock_guard<std::mutex> hold(active_lock);
+    if (active && active->wake) active->wake();
 }
 
 void frontend_present() {

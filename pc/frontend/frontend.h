@@ -17,6 +17,8 @@ struct Frontend {
     // Shows the board now, if it changed.
     void (*present)();
     void (*bell)();
+    // From any thread: a pump that waits returns (null: its waits are short).
+    void (*wake)();
 };
 
 extern const Frontend headless;
@@ -39,6 +41,7 @@ struct Machine {
     int scale;        // 0: fit the desktop
     bool fullscreen;  // start in full screen
     const char* title;
+    bool whole_scales = false;  // the picture only at whole scales (VOKPC_SCALING=integer)
 };
 
 // The window front end, loaded when a window is first asked for; null with the reason

@@ -14,5 +14,5 @@ void nothing() {}
 void pump(int) {}
 }  // namespace
 
-const Frontend headless{start, nothing, pump, nothing, nothing};
+const Frontend headless{start, nothing, pump, nothing, nothing, nullptr};
 }  // namespace pc::frontend

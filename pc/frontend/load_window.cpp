@@ -76,6 +76,7 @@ const Frontend* load_window(std::string& why) {
     }
     machine.scale = settings().scale;
     machine.fullscreen = settings().fullscreen;
+    machine.whole_scales = settings().scaling == Scaling::integer;
     return loaded;
 }
 }  // namespace pc::frontend

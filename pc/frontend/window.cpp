@@ -1,6 +1,7 @@
-// The SDL2 window: one size for every mode, the picture scaled with its aspect kept and
-// shown when it changed; keyboard, pointer, buttons and wheel fed to the PC's input
-// devices; the bell as a tone. It reaches the machine only through its Machine table.
+// The SDL2 window: one size for every mode, the picture (window_render) scaled with its
+// aspect kept and shown when it changed; keyboard, pointer, buttons and wheel fed to
+// the PC's input devices; the bell as a tone. It reaches the machine only through its
+// Machine table.
 #include "pc/frontend/window.h"
 
 #include <SDL.h>
@@ -8,15 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "pc/board/planes.h"
-#include "pc/frontend/frame.h"
 #include "pc/frontend/frontend.h"
+#include "pc/frontend/window_render.h"
+#include "pc/frontend/window_scale.h"
 #include "pc/frontend/window_keymap.h"
 #include "pc/input/keys.h"
 
@@ -29,23 +30,9 @@ constexpr int bell_rate = 22050;
 
 const Machine* m = nullptr;
 SDL_Window* win = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
 int scale = 1;
-SDL_Rect place{};  // where the picture lies, in the renderer's pixels
+std::string size_note;  // the window is not of the scale asked
 
-// The screen as the window shows it, to tell the rows that really changed.
-struct Shown {
-    bool valid = false;
-    bool graphics = false;
-    uint16_t width = 0, height = 0, mode = 0;
-    uint32_t generation = 0;
-    std::vector<uint8_t> pixels;
-    std::array<uint8_t, 768> dac{};
-    Uint32 colour[256]{};
-};
-Shown shown;
-std::vector<Uint32> argb;
 Uint32 last_check = 0;
 
 bool pointer_seen = false;  // the host pointer in window coordinates, once it has moved
@@ -56,43 +43,6 @@ float wheel = 0;            // wheel turns not yet a whole notch
 int closes = 0;
 SDL_AudioDeviceID audio = 0;
 bool audio_tried = false;  // the sound device is opened at the first bell, once
-int presents = 0;
-
-// The largest scale at which the 640 x 480 window lies wholly on the desktop's usable
-// area, at most the one asked for.
-int fit_scale() {
-    int s = m->scale > 0 ? m->scale : 16;
-    SDL_Rect r;
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return m->scale > 0 ? m->scale : 1;
-    while (s > 1 && (base_width * s > r.w || base_height * s > r.h - title_room)) --s;
-    return s;
-}
-
-// Where a picture of w x h lies in the renderer's pixels: at the largest integer scale
-// that fits the window, else the largest scale that fits, centred with black bars.
-SDL_Rect layout_for(int w, int h) {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    SDL_Rect r{};
-    int s = std::min(ow / w, oh / h);
-    if (s >= 1) {
-        r.w = w * s;
-        r.h = h * s;
-    } else if (int64_t(ow) * h <= int64_t(oh) * w) {
-        r.w = ow;
-        r.h = static_cast<int>(int64_t(ow) * h / w);
-    } else {
-        r.h = oh;
-        r.w = static_cast<int>(int64_t(oh) * w / h);
-    }
-    r.x = (ow - r.w) / 2;
-    r.y = (oh - r.h) / 2;
-    return r;
-}
-
-void lay_out() {
-    place = layout_for(shown.width ? shown.width : base_width, shown.height ? shown.height : base_height);
-}
 
 // The host pointer over the window, in screen pixels of the mode the board is in now
 // (not the one last shown), edges included: the program reads it in that mode.
@@ -101,130 +51,39 @@ void feed_pointer() {
     board::Picture p = m->picture();
     fed_width = p.width;
     fed_height = p.height;
-    SDL_Rect at = layout_for(p.width, p.height);
+    Place at = place_for(p.width, p.height);
     if (!pointer_seen || at.w <= 0 || at.h <= 0) return;
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(win, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    output_size(ow, oh);
     int64_t px = int64_t(pointer_wx) * ow / std::max(ww, 1), py = int64_t(pointer_wy) * oh / std::max(wh, 1);
     int x = px < at.x ? 0 : static_cast<int>((px - at.x) * p.width / at.w);
     int y = py < at.y ? 0 : static_cast<int>((py - at.y) * p.height / at.h);
     m->pointer_at(std::clamp(x, 0, p.width - 1), std::clamp(y, 0, p.height - 1));
 }
 
-void render() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (texture) SDL_RenderCopy(renderer, texture, nullptr, &place);
-    SDL_RenderPresent(renderer);
-    ++presents;
-}
-
-void convert_rows(int from, int to) {
-    if (from >= to) return;
-    size_t w = shown.width;
-    argb.resize(w * size_t(to - from));
-    for (int y = from; y < to; ++y) {
-        const uint8_t* row = &shown.pixels[size_t(y) * w];
-        Uint32* out = &argb[size_t(y - from) * w];
-        for (size_t x = 0; x < w; ++x) out[x] = shown.colour[row[x]];
-    }
-    SDL_Rect r{0, from, shown.width, to - from};
-    SDL_UpdateTexture(texture, &r, argb.data(), shown.width * 4);
-}
-
-// Takes in what changed on the board since the last look; true when anything did. The
-// board names the memory the program can have written, and only those rows are
-// compared; a new generation (palette, mode, the PC's own drawing) means a full look.
-bool take_changes() {
-    board::Picture p = m->picture();
-    uint32_t g = m->generation();
-    board::Span written = m->take_written();
-    bool same_shape = shown.valid && shown.graphics == p.graphics && shown.width == p.width &&
-                      shown.height == p.height && shown.mode == p.mode;
-    const uint8_t* mem = m->memory();
-    int lo = p.height, hi = 0;
-    auto look_at_rows = [&](uint32_t from_row, uint32_t to_row) {
-        for (uint32_t y = from_row; y < to_row; ++y) {
-            uint32_t at = y * p.pitch;
-            uint8_t* row = &shown.pixels[size_t(y) * p.width];
-            if (at + p.width > board::memory_size || std::memcmp(row, mem + at, p.width) == 0) continue;
-            std::memcpy(row, mem + at, p.width);
-            lo = std::min(lo, int(y));
-            hi = std::max(hi, int(y) + 1);
-        }
-    };
-
-    if (!same_shape) {
-        shown.valid = true;
-        shown.graphics = p.graphics;
-        shown.width = p.width;
-        shown.height = p.height;
-        shown.mode = p.mode;
-        shown.generation = g - 1;  // everything is looked at below
-        shown.pixels.assign(size_t(p.width) * p.height, 0);
-        shown.dac.fill(0xFF);
-        if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
-        lay_out();
-        feed_pointer();
-    }
-    if (!texture) return false;
-    if (!p.graphics) {  // the console's screen: four planes of sixteen colours
-        // Only the PC draws there, and it marks what it drew.
-        if (same_shape && g == shown.generation) return false;
-        shown.generation = g;
-        if (!same_shape)
-            for (int i = 0; i < 256; ++i) {
-                const uint8_t* c = board::planar_palette[i & 15];
-                shown.colour[i] = 0xFF000000u | (Uint32(widen(c[0])) << 16) | (Uint32(widen(c[1])) << 8) | widen(c[2]);
-            }
-        uint8_t row[board::planar_width];
-        for (uint16_t y = 0; y < p.height && p.width <= board::planar_width; ++y) {
-            board::planar_row(mem, y, row);
-            uint8_t* was = &shown.pixels[size_t(y) * p.width];
-            if (std::memcmp(was, row, p.width) == 0) continue;
-            std::memcpy(was, row, p.width);
-            lo = std::min(lo, int(y));
-            hi = std::max(hi, int(y) + 1);
-        }
-        if (!same_shape) convert_rows(0, p.height);
-        else convert_rows(lo, hi);
-        return lo < hi || !same_shape;
-    }
-    bool full = !same_shape || g != shown.generation;
-    shown.generation = g;
-    bool colours = false;
-    if (full) {
-        const uint8_t* dac = m->dac();
-        for (int i = 0; i < 768; ++i) {
-            uint8_t v = dac[i] & 0x3F;
-            if (shown.dac[i] != v) colours = true;
-            shown.dac[i] = v;
-        }
-        if (colours)
-            for (int i = 0; i < 256; ++i)
-                shown.colour[i] = 0xFF000000u | (Uint32(widen(shown.dac[i * 3])) << 16) |
-                                  (Uint32(widen(shown.dac[i * 3 + 1])) << 8) | widen(shown.dac[i * 3 + 2]);
-        look_at_rows(0, p.height);
-    } else if (written.to > written.from && p.pitch) {
-        look_at_rows(std::min<uint32_t>(written.from / p.pitch, p.height),
-                     std::min<uint32_t>((written.to + p.pitch - 1) / p.pitch, p.height));
-    }
-    if (colours) convert_rows(0, p.height);
-    else convert_rows(lo, hi);
-    return colours || lo < hi || !same_shape;
+// The window's size for the scale asked on the desktop's usable area, less the room of
+// the frame's title bar and foot.
+Size size_for(const SDL_Rect& usable, int frame_height) {
+    return window_size(m->scale, usable.w, usable.h - frame_height, m->whole_scales);
 }
 
 // The frame a window manager puts round the window is known once it is shown: the
-// picture and the title bar are then kept on the usable area (a border of a pixel or
-// two may hang over the edge of a window as wide as the screen).
-void keep_on_screen(int w, int h) {
+// window is then sized for the room the frame leaves rather than for a guess, and the
+// picture and the title bar are kept on the usable area (a border of a pixel or two
+// may hang over the edge of a window as wide as the screen).
+void keep_on_screen(int& w, int& h) {
     SDL_Rect usable;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (m->fullscreen || SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
     SDL_PumpEvents();
     if (SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right) != 0) return;
+    Size fits = size_for(usable, top + bottom);
+    if (fits.w != w || fits.h != h) {
+        w = fits.w;
+        h = fits.h;
+        SDL_SetWindowSize(win, w, h);
+    }
     int x = usable.x + (usable.w - w) / 2;
     if (usable.w >= w + left + right) x = std::max(x, usable.x + left);
     int y = usable.y + top + std::max(0, (usable.h - top - bottom - h) / 2);
@@ -246,7 +105,7 @@ void find_resting_pointer() {
 }
 
 void present_if_changed() {
-    if (take_changes()) render();
+    show_changes();
     last_check = SDL_GetTicks();
 }
 
@@ -289,14 +148,13 @@ void handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             m->closed(++closes);
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            lay_out();
+            show_all();
             find_resting_pointer();
             feed_pointer();
-            render();
         } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
             find_resting_pointer();
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            render();
+            show_all();
         }
         break;
     case SDL_KEYDOWN: {
@@ -382,11 +240,6 @@ void open_audio() {
 
 bool start(std::string& why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal stays a signal
-    // A 640x480 picture needs no GL: software drawing spares loading a GL driver (the
-    // environment's SDL_RENDER_DRIVER still wins).
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // sharp pixels at any scale
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         return false;
@@ -402,18 +255,23 @@ bool start(std::string& why) {
         SDL_Quit();
         return false;
     }
-    scale = fit_scale();
-    int w = base_width * scale, h = base_height * scale;
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    // The picture is drawn into the window's own pixels, and only the rows that changed
+    // are handed over. On X11 those pixels are shared with the server as they are, with
+    // no GL driver loaded; elsewhere SDL keeps them in a texture of its own.
+    if (driver && !std::strcmp(driver, "x11"))
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    Size size = known ? size_for(usable, title_room) : Size{base_width * std::max(m->scale, 1), base_height * std::max(m->scale, 1)};
+    int w = size.w, h = size.h;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (known) {
         x = usable.x + std::max(0, (usable.w - w) / 2);
         y = usable.y + std::max(0, (usable.h - h) / 2);
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (m->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     win = SDL_CreateWindow(m->title, x, y, w, h, flags);
-    if (win) renderer = SDL_CreateRenderer(win, -1, 0);
-    if (!renderer) {
+    if (!win || !SDL_GetWindowSurface(win)) {
         why = SDL_GetError();
         if (win) SDL_DestroyWindow(win);
         win = nullptr;
@@ -422,6 +280,14 @@ bool start(std::string& why) {
     }
     SDL_SetWindowMinimumSize(win, base_width / 2, base_height / 2);
     keep_on_screen(w, h);
+    scale = w % base_width == 0 && w / base_width * base_height == h ? w / base_width : 0;
+    // Said at the first pump, once standard error is the program's again (the window
+    // system's libraries are kept quiet while the window opens).
+    size_note.clear();
+    if (m->scale > 0 && scale != m->scale)
+        size_note = "vokpc: VOKPC_SCALE=" + std::to_string(m->scale) + " does not fit the desktop (" +
+                    std::to_string(base_width * m->scale) + "x" + std::to_string(base_height * m->scale) +
+                    " would); the window is " + std::to_string(w) + "x" + std::to_string(h) + "\n";
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
     SDL_StartTextInput();
     audio_tried = false;
@@ -429,8 +295,7 @@ bool start(std::string& why) {
     buttons = 0;
     swallow_text = false;
     pointer_seen = false;
-    shown = Shown{};
-    presents = 0;
+    render_start(win, m);
     present_if_changed();
     return true;
 }
@@ -438,16 +303,20 @@ bool start(std::string& why) {
 void stop() {
     if (audio) SDL_CloseAudioDevice(audio);
     audio = 0;
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
+    render_stop();
     if (win) SDL_DestroyWindow(win);
-    texture = nullptr;
-    renderer = nullptr;
     win = nullptr;
     SDL_Quit();
 }
 
+void say_size_note() {
+    if (size_note.empty()) return;
+    std::fputs(size_note.c_str(), stderr);
+    size_note.clear();
+}
+
 void pump(int wait_ms) {
+    say_size_note();
     board::Picture p = m->picture();
     if (p.width != fed_width || p.height != fed_height) feed_pointer();
     SDL_Event e;
@@ -467,7 +336,10 @@ void pump(int wait_ms) {
     }
 }
 
-void present() { present_if_changed(); }
+void present() {
+    say_size_note();
+    present_if_changed();
+}
 
 void bell() {
     if (!audio_tried) open_audio();
@@ -480,14 +352,22 @@ void bell() {
     SDL_QueueAudio(audio, tone.data(), static_cast<Uint32>(tone.size() * sizeof(int16_t)));
 }
 
-const Frontend table{start, stop, pump, present, bell};
+// Any event ends the pump's wait; this one means nothing else.
+void wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+const Frontend table{start, stop, pump, present, bell, wake};
 }  // namespace
 
 }  // namespace pc::frontend::window
 
 extern "C" pc::frontend::window::Stats vokpc_window_stats() {
     using namespace pc::frontend::window;
-    Stats s{presents, 0, 0, scale, place.x, place.y, place.w, place.h};
+    Place at = place();
+    Stats s{presents(), 0, 0, scale, at.x, at.y, at.w, at.h, presented_ns()};
     if (win) SDL_GetWindowSize(win, &s.width, &s.height);
     return s;
 }

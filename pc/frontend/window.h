@@ -2,13 +2,15 @@
 #pragma once
 
 namespace pc::frontend::window {
-// What the window has done, for tests: how often it presented, its size in host
-// pixels, its scale, and where the picture lies in it.
+// What the window has done, for tests and benchmarks: how often it presented, its size
+// in host pixels, the whole scale it opened at (0: none), where the picture lies in
+// it, and when the last present ended (the steady clock's nanoseconds).
 struct Stats {
     int presents;
     int width, height;
     int scale;
     int picture_x, picture_y, picture_width, picture_height;
+    long long presented_ns;
 };
 }  // namespace pc::frontend::window
 

@@ -22,6 +22,7 @@
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "pc/input/service.h"
+#include "pc/machine/lifetime.h"
 #include "pc/settings.h"
 
 namespace pc {
@@ -182,16 +183,39 @@ bool push_paste(const char* utf8) {
 
 namespace {
 uint64_t leave_key = 0;  // the count of keys fed once the close's Alt+Q was, 0 for none
+bool left_for_signal = false;  // a signal's Alt+Q has been fed
+
+// A signal has asked the PC to end: what is left of the programs is ended, and the
+// program is asked to leave as the window's close asks, but ahead of any key still
+// waiting, with the buttons up (a button wait would hold it), and with the event
+// script's say over.
+void leave_for_signal() {
+    if (left_for_signal || !machine::ending_by_signal()) return;
+    left_for_signal = true;
+    console::hang_up();
+    console::click();
+    machine::end_programs();
+    player::stop();
+    feed_buttons(0);
+    drop_waiting_keys();
+    if (feed_key(extended(letter_scan_code('Q')))) leave_key = keys_fed();
+}
 }  // namespace
 
 void window_closed(int times) {
     console::hang_up();
-    if (times >= 2) std::_Exit(0);
+    if (times >= 2) {
+        machine::end_programs();
+        std::_Exit(0);
+    }
     console::click();
     if (!player::active() && feed_key(extended(letter_scan_code('Q')))) leave_key = keys_fed();
 }
 
-bool leaving() { return leave_key != 0 && keys_taken() < leave_key; }
+bool leaving() {
+    if (machine::ending_by_signal() && !left_for_signal) return true;
+    return leave_key != 0 && keys_taken() < leave_key;
+}
 void add_motion(int mickeys_x, int mickeys_y) {
     quiet_calls = 0;
     if (!player::active() && mouse_driver()) feed_motion(mickeys_x, mickeys_y);
@@ -209,6 +233,8 @@ void set_buttons(uint8_t bits) {
 }
 
 void poll() {
+    leave_for_signal();
+    machine::reap_adopted(0);
     console::take_own_output();
     // Never asleep while a key waits: one fed outside a host event (the window's
     // close) has no event after it to wake the wait.
@@ -217,6 +243,7 @@ void poll() {
 }
 
 void before(Call c) {
+    leave_for_signal();  // before the script could say another word
     if (player::active()) player::before(c);
     poll();
 }
@@ -234,6 +261,7 @@ void install_input() {
     input::player::stop();
     input::quiet_calls = 0;
     input::leave_key = 0;
+    input::left_for_signal = false;
     if (!s.script.empty()) input::load_script(s.script);
     input::open_event_files(s);
 }

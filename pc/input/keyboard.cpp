@@ -1,5 +1,6 @@
 // Console input: kbhit and getch over the type-ahead buffer. An extended key gives the
 // program two bytes, 0 and then its scan code.
+#include <algorithm>
 #include <deque>
 
 #include "pc/rt/crt.h"
@@ -24,6 +25,13 @@ bool feed_key(uint16_t code) {
     buffer.push_back(code);
     ++fed;
     return true;
+}
+
+void drop_waiting_keys() {
+    // A key whose first byte the program has taken is given whole.
+    size_t keep = scan_next ? 1 : 0;
+    taken += buffer.size() - std::min(keep, buffer.size());
+    buffer.resize(std::min(keep, buffer.size()));
 }
 
 uint64_t keys_fed() { return fed; }

@@ -33,6 +33,7 @@ uint8_t reported_buttons();  // what function 03h last told the program
 // bytes.
 void reset_keyboard();
 bool feed_key(uint16_t dos_code);  // false when the buffer is full or the code is 0
+void drop_waiting_keys();          // the keys not yet taken are gone (counted as taken)
 uint64_t keys_fed();
 uint64_t keys_taken();
 }  // namespace pc::input

@@ -39,10 +39,13 @@ INSTANTIATE_TEST_SUITE_P(Table, Settings,
                                            Env{"VOKPC_DRIVE_E", "relative/dir", false},
                                            Env{"VOKPC_DRIVE_E", "/tmp/", true}, Env{"VOKPC_HOLD", "always", true},
                                            Env{"VOKPC_HOLD", "Output", false},
+                                           Env{"VOKPC_SCALING", "integer", true},
+                                           Env{"VOKPC_SCALING", "smooth", false},
                                            // Blanks around a word, flag or number are no part of it.
                                            Env{"VOKPC_MOUSE", " 1 ", true}, Env{"VOKPC_MONO", "0\t", true},
                                            Env{"VOKPC_MEMORY", " 4096 ", true}, Env{"VOKPC_SCALE", "\t2", true},
                                            Env{"VOKPC_BOARD", " none", true}, Env{"VOKPC_HOLD", "never ", true},
+                                           Env{"VOKPC_SCALING", " fit\t", true},
                                            Env{"VOKPC_DISPLAY", " headless ", true},
                                            // A sign is junk like any other.
                                            Env{"VOKPC_MEMORY", "+4096", false}, Env{"VOKPC_SCALE", "+2", false},
@@ -52,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Settings,
                                            Env{"VOKPC_MOUSE", "", false}, Env{"VOKPC_MEMORY", "", false},
                                            Env{"VOKPC_SCALE", " ", false}, Env{"VOKPC_BOARD", "", false},
                                            Env{"VOKPC_DISPLAY", "", false}, Env{"VOKPC_HOLD", "", false},
+                                           Env{"VOKPC_SCALING", "", false},
                                            Env{"VOKPC_SCRIPT", "", false}, Env{"VOKPC_RECORD", "", false},
                                            Env{"VOKPC_PLAY", "", false}, Env{"VOKPC_MEMORY_REPORT", "", false},
                                            Env{"VOKPC_DRIVE_E", "", true},
@@ -65,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Settings,
 // An empty value gets the same message as a bad one; a value with blanks around it
 // is read as the value.
 TEST(SettingsValues, EmptyIsRefusedAsJunkIsAndBlanksAroundAreDropped) {
-    for (const char* name : {"VOKPC_MOUSE", "VOKPC_MEMORY", "VOKPC_SCALE", "VOKPC_BOARD", "VOKPC_DISPLAY", "VOKPC_HOLD"}) {
+    for (const char* name : {"VOKPC_MOUSE", "VOKPC_MEMORY", "VOKPC_SCALE", "VOKPC_SCALING", "VOKPC_BOARD", "VOKPC_DISPLAY",
+                             "VOKPC_HOLD"}) {
         SCOPED_TRACE(name);
         auto refusal = [&](const char* value) {
             setenv(name, value, 1);

@@ -49,7 +49,9 @@ protected:
         close(fds[0]);
         close(fds[1]);
         Launch x;
-        x.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"};
+        // Without key repeat: on a loaded machine a key's release can come late enough
+        // for the server to type the key again.
+        x.argv = {"Xvfb", "-displayfd", "3", "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset", "-r"};
         x.err = demo_.scratch / "xvfb.log";
         x.fd3 = write_end;
         xvfb_ = Start(x);
@@ -198,8 +200,11 @@ protected:
     // it, each board pixel a square of its palette colour, black around it. Empty when
     // one did; else what the last one showed. Unless told otherwise the window is
     // 640 x 480 at the test's scale with the picture centred in it.
+    // With `fill`, the picture is scaled to fill that rectangle at no whole scale: each
+    // window pixel is then its board pixel's colour, or lies between it and the next
+    // board pixel's across and down.
     std::string WaitUntilShows(const std::string& window, const Image& want, double seconds,
-                               std::optional<Placed> placed = {}, Rect size = {}) {
+                               std::optional<Placed> placed = {}, Rect size = {}, Rect fill = {}) {
         if (!size.w) size = Rect{0, 0, kScale * 640, kScale * 480};
         Placed at = placed ? *placed
                            : Placed{(size.w - kScale * want.width) / 2, (size.h - kScale * want.height) / 2, kScale};
@@ -226,10 +231,32 @@ protected:
                 for (int y = 0; y < shot.height; ++y)
                     for (int x = 0; x < shot.width; ++x) {
                         const uint8_t* got = shot.at(x, y);
-                        int bx = (x - at.x) / at.scale, by = (y - at.y) / at.scale;
-                        bool inside = x >= at.x && y >= at.y && bx < want.width && by < want.height;
-                        const uint8_t* rgb = inside ? &want.palette[want.at(bx, by) * 3] : black;
-                        if (got[0] == rgb[0] && got[1] == rgb[1] && got[2] == rgb[2]) continue;
+                        if (fill.w) {
+                            bool inside = x >= fill.x && y >= fill.y && x < fill.x + fill.w && y < fill.y + fill.h;
+                            bool between = !inside && got[0] == 0 && got[1] == 0 && got[2] == 0;
+                            if (inside) {
+                                // The board pixel under the window pixel's left or top
+                                // edge, or the one after it, mixed with the next.
+                                int bx = (x - fill.x) * want.width / fill.w, by = (y - fill.y) * want.height / fill.h;
+                                between = true;
+                                for (int c = 0; c < 3; ++c) {
+                                    int lo = 255, hi = 0;
+                                    for (int py = by; py <= std::min(by + 2, want.height - 1); ++py)
+                                        for (int px = bx; px <= std::min(bx + 2, want.width - 1); ++px) {
+                                            int v = want.palette[want.at(px, py) * 3 + c];
+                                            lo = std::min(lo, v);
+                                            hi = std::max(hi, v);
+                                        }
+                                    between = between && got[c] >= lo && got[c] <= hi;
+                                }
+                            }
+                            if (between) continue;
+                        } else {
+                            int bx = (x - at.x) / at.scale, by = (y - at.y) / at.scale;
+                            bool inside = x >= at.x && y >= at.y && bx < want.width && by < want.height;
+                            const uint8_t* rgb = inside ? &want.palette[want.at(bx, by) * 3] : black;
+                            if (got[0] == rgb[0] && got[1] == rgb[1] && got[2] == rgb[2]) continue;
+                        }
                         if (!differ++)
                             first = " (the first at " + std::to_string(x) + "," + std::to_string(y) + ")";
                     }
@@ -399,7 +426,7 @@ TEST_F(WindowTest, LiesOnTheScreenKeepsItsSizeResizesWithTheAspectAndGoesFullScr
         {"start.png", "called.png"});
     ASSERT_FALSE(HasFailure());
     Xdo({"mousemove", "0", "0"});
-    std::string window = StartShell();
+    std::string window = StartShell({{"VOKPC_SCALING", "integer"}});
     ASSERT_FALSE(window.empty()) << ReadText(err_);
     ASSERT_EQ(WaitUntilShows(window, want[0], 60), "");
 
@@ -416,7 +443,7 @@ TEST_F(WindowTest, LiesOnTheScreenKeepsItsSizeResizesWithTheAspectAndGoesFullScr
     EXPECT_EQ(WaitUntilShows(window, want[1], 60), "") << "after the CALL";
     EXPECT_EQ(Geometry(window), g) << "the same size and place through the CALL";
 
-    // A resize: the largest integer scale that fits, centred with black bars.
+    // A resize at whole scales: the largest that fits, centred with black bars.
     Xdo({"windowsize", window, "1000", "900"});
     EXPECT_EQ(WaitUntilShows(window, want[1], 60, Placed{180, 210, 1}, Rect{0, 0, 1000, 900}), "") << "1000x900";
     Xdo({"windowsize", window, "1200", "800"});
@@ -431,6 +458,85 @@ TEST_F(WindowTest, LiesOnTheScreenKeepsItsSizeResizesWithTheAspectAndGoesFullScr
     EXPECT_EQ(Rect(0, 0, back.w, back.h), Rect(0, 0, 1200, 800)) << "a window again";
     Xdo({"key", "Escape"});
     EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+}
+
+// By default a resized window is filled along one side, sharply: at a whole scale
+// exactly, else each pixel of the picture a block with at most a pixel's blur at its
+// edges.
+TEST_F(WindowTest, TheWindowIsFilledAtAnySize) {
+    StartX("1280x1024", true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::vector<Image> want = Headless("snap start.png\nkey Alt+Q\n", {"start.png"});
+    ASSERT_FALSE(HasFailure());
+    Xdo({"mousemove", "0", "0"});
+    std::string window = StartShell();
+    ASSERT_FALSE(window.empty()) << ReadText(err_);
+    ASSERT_EQ(WaitUntilShows(window, want[0], 60), "") << "at scale 2 exactly";
+    struct Case {
+        Rect size, fill;
+    } cases[] = {
+        {{0, 0, 1000, 900}, {0, 75, 1000, 750}},   // bars above and below
+        {{0, 0, 1200, 800}, {66, 0, 1067, 800}},   // bars left and right
+    };
+    for (const Case& c : cases) {
+        Xdo({"windowsize", window, std::to_string(c.size.w), std::to_string(c.size.h)});
+        EXPECT_EQ(WaitUntilShows(window, want[0], 60, {}, c.size, c.fill), "") << c.size;
+    }
+    EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+}
+
+// Scale 2 on a screen with the window manager's frame round the window: kept where the
+// frame leaves room for it (the frame measured, not guessed), else said in one line
+// and the window as large as fits, the picture filling it.
+TEST_F(WindowTest, AScaleIsKeptWhereTheFrameLeavesRoomElseSaid) {
+    std::vector<Image> want = Headless("snap start.png\nkey Alt+Q\n", {"start.png"});
+    ASSERT_FALSE(HasFailure());
+    for (const char* size : {"1280x1000", "1280x960"}) {
+        SCOPED_TRACE(size);
+        TearDown();
+        vok_ = xvfb_ = wm_ = -1;
+        StartX(size, true);
+        if (IsSkipped() || HasFatalFailure()) return;
+        Xdo({"mousemove", "0", "0"});
+        std::string window = StartShell();
+        ASSERT_FALSE(window.empty()) << ReadText(err_);
+        // The frame's title bar and foot, once the window manager has framed it.
+        Rect f, g;
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            g = Geometry(window);
+            f = Frame(window);
+            if (f.h > g.h) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const Rect screen = Screen();
+        int room = screen.h - (f.h - g.h);
+        Rect expect = room >= 960 ? Rect{0, 0, 1280, 960} : Rect{0, 0, (room * 4 + 1) / 3, room};
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            g = Geometry(window);
+            if (g.w == expect.w && g.h == expect.h) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(Rect(0, 0, g.w, g.h), expect) << "the frame " << f;
+        f = Frame(window);
+        EXPECT_TRUE(f.y >= 0 && f.y + f.h <= screen.h) << "the frame " << f << " on " << screen;
+        if (expect.h == 960) {
+            EXPECT_EQ(WaitUntilShows(window, want[0], 60), "");
+        } else {
+            EXPECT_EQ(WaitUntilShows(window, want[0], 60, {}, expect, expect), "") << "filled";
+        }
+        EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+        // (A sanitizer build adds its own report at the end.)
+        std::string said = ReadText(err_);
+        if (expect.h == 960) {
+            EXPECT_EQ(said.find("vokpc:"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said.rfind("vokpc: VOKPC_SCALE=2 does not fit the desktop (1280x960 would); the window is " +
+                                     std::to_string(expect.w) + "x" + std::to_string(expect.h) + "\n",
+                                 0),
+                      0u)
+                << said;
+        }
+    }
 }
 
 TEST_F(WindowTest, StartsInFullScreenWhenAsked) {
@@ -599,6 +705,48 @@ TEST_F(WindowTest, OneCloseEndsTheShellFromEveryWait) {
         vok_ = -1;
         EXPECT_EQ(status, 0) << ReadText(l.err);
         EXPECT_FALSE(fs::exists(demo_.dir / "AFTER.TXT")) << "nothing after the wait ran";
+        EXPECT_EQ(ReadText(demo_.scratch / "vmode.log"), ReadText(demo_.scratch / "headless-vmode.log"))
+            << "the board was handed back as after Alt+Q";
+        fs::remove(demo_.scratch / "vmode.log");
+        fs::remove(demo_.scratch / "headless-vmode.log");
+    }
+}
+
+// A signal finds the shell asleep in the window's waits, the menu's and the console's
+// hold, and it leaves as Alt+Q leaves: the board handed back, the banner printed.
+TEST_F(WindowTest, ASignalEndsTheShellFromTheWindowsWaits) {
+    StartX("1600x1400");
+    if (IsSkipped() || HasFatalFailure()) return;
+    FirstEntryRuns("%Exe_Path\\TALK.EXE say hello");
+    struct Case {
+        const char* what;
+        int signal, status;
+        const char* keys;  // to the wait, headless and in the window
+        std::vector<std::string> xkeys;
+        const char* leave;  // headless, from the wait
+    } cases[] = {
+        {"the menu, SIGTERM", SIGTERM, 0, "", {}, "key Alt+Q\n"},
+        {"the hold, SIGHUP", SIGHUP, 0, "key Enter\n", {"Return"}, "key Space\nkey Alt+Q\n"},
+        {"the menu, SIGINT", SIGINT, 130, "", {}, "key Alt+Q\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path script = demo_.scratch / "wait.scr";
+        std::ofstream(script) << c.keys << "snap wait.png\n" << c.leave;
+        ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
+        ASSERT_EQ(headless.status, 0) << headless.err;
+        Image wait = ReadPng(demo_.scratch / "wait.png");
+
+        Launch l;
+        std::string window = StartInWindow(l);
+        ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+        for (const std::string& k : c.xkeys) ASSERT_EQ(X({"xdotool", "key", k}).status, 0);
+        EXPECT_EQ(WaitUntilShows(window, wait, 60), "") << "the shell waits";
+        kill(vok_, c.signal);
+        int status = Finish(vok_, 60);
+        vok_ = -1;
+        EXPECT_EQ(status, c.status) << ReadText(l.err);
+        EXPECT_NE(ReadText(l.out).find("has ended."), std::string::npos) << ReadText(l.out);
         EXPECT_EQ(ReadText(demo_.scratch / "vmode.log"), ReadText(demo_.scratch / "headless-vmode.log"))
             << "the board was handed back as after Alt+Q";
         fs::remove(demo_.scratch / "vmode.log");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "pc/rt/crt.h"
 #include "pc/console/console.h"
@@ -99,40 +100,81 @@ protected:
 
 using XY = std::pair<int, int>;
 
-// SDL's dummy desktop is 1024x768: scale 2 would not fit it, so the window is 640x480.
+// SDL's dummy desktop is 1024x768 (less room kept for a title bar): scale 2 does not
+// fit it. The window is then as large as fits, or at whole scales the largest whole
+// scale that fits.
 TEST_F(WindowTest, OneSizeForEveryModeThePictureCentredWithBars) {
     struct Case {
         uint16_t mode;  // 0: the boot screen
         int x, y, w, h;
     };
-    const Case cases[] = {
-        {0, 0, 65, 640, 350},       // bars above and below
-        {0x101, 0, 0, 640, 480},    // 640x480 fills it
-        {0x100, 0, 40, 640, 400},   // 640x400
-        {0x103, 0, 0, 640, 480},    // 800x600 is made smaller to fit
-        {0x105, 0, 0, 640, 480},
+    struct Scaling {
+        pc::Scaling scaling;
+        int width, height, scale;
+        std::vector<Case> cases;
+    } scalings[] = {
+        {pc::Scaling::fit, 960, 720, 0,
+         {
+             {0, 0, 97, 960, 525},     // bars above and below
+             {0x101, 0, 0, 960, 720},  // 640x480 fills it
+             {0x100, 0, 60, 960, 600}, // 640x400
+             {0x103, 0, 0, 960, 720},  // 800x600
+             {0x105, 0, 0, 960, 720},  // 1024x768 is made smaller to fit
+         }},
+        {pc::Scaling::integer, 640, 480, 1,
+         {
+             {0, 0, 65, 640, 350},
+             {0x101, 0, 0, 640, 480},
+             {0x100, 0, 40, 640, 400},
+             {0x103, 0, 0, 640, 480},  // 800x600 is made smaller to fit
+             {0x105, 0, 0, 640, 480},
+         }},
     };
-    for (const Case& c : cases) {
-        if (c.mode) SetVbeMode(c.mode);
+    for (const Scaling& sc : scalings) {
+        SCOPED_TRACE(sc.scale ? "whole scales" : "fit");
+        pc::stop_frontend();
+        pc::settings().scaling = sc.scaling;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(pc::start_frontend());
         Settle();
-        auto s = win::stats();
-        EXPECT_EQ(s.scale, 1) << "lowered from 2 to fit the desktop";
-        EXPECT_EQ(XY(s.width, s.height), XY(640, 480)) << std::hex << c.mode;
-        EXPECT_EQ(XY(s.picture_x, s.picture_y), XY(c.x, c.y)) << std::hex << c.mode;
-        EXPECT_EQ(XY(s.picture_width, s.picture_height), XY(c.w, c.h)) << std::hex << c.mode;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "vokpc: VOKPC_SCALE=2 does not fit the desktop (1280x960 would); the window is " +
+                      std::to_string(sc.width) + "x" + std::to_string(sc.height) + "\n");
+        REGS r{};
+        r.x.ax = 0x0003;  // the boot screen's mode again
+        int86(0x10, &r, &r);
+        for (const Case& c : sc.cases) {
+            if (c.mode) SetVbeMode(c.mode);
+            Settle();
+            auto s = win::stats();
+            EXPECT_EQ(s.scale, sc.scale);
+            EXPECT_EQ(XY(s.width, s.height), XY(sc.width, sc.height)) << std::hex << c.mode;
+            EXPECT_EQ(XY(s.picture_x, s.picture_y), XY(c.x, c.y)) << std::hex << c.mode;
+            EXPECT_EQ(XY(s.picture_width, s.picture_height), XY(c.w, c.h)) << std::hex << c.mode;
+        }
     }
 }
 
 TEST_F(WindowTest, AResizeKeepsTheAspect) {
     SetVbeMode(0x101);
     Settle();
-    // Integer scale where it fits, else the largest scale that fits.
+    // The picture fills the window along one side; at whole scales it takes the
+    // largest that fits, else the largest size that fits.
     struct Fit {
+        pc::Scaling scaling;
         int w, h, pw, ph;
     };
-    const Fit fits[] = {{1920, 1080, 1280, 960}, {2000, 1500, 1920, 1440}, {1000, 900, 640, 480}, {500, 500, 500, 375},
-                        {900, 300, 400, 300}};
+    const Fit fits[] = {{pc::Scaling::fit, 1920, 1080, 1440, 1080}, {pc::Scaling::fit, 1000, 900, 1000, 750},
+                        {pc::Scaling::fit, 900, 300, 400, 300},     {pc::Scaling::integer, 1920, 1080, 1280, 960},
+                        {pc::Scaling::integer, 2000, 1500, 1920, 1440}, {pc::Scaling::integer, 1000, 900, 640, 480},
+                        {pc::Scaling::integer, 500, 500, 500, 375},  {pc::Scaling::integer, 900, 300, 400, 300}};
     for (const Fit& f : fits) {
+        if (pc::settings().scaling != f.scaling) {
+            pc::stop_frontend();
+            pc::settings().scaling = f.scaling;
+            ASSERT_TRUE(pc::start_frontend());
+            SetVbeMode(0x101);
+        }
         SDL_SetWindowSize(SDL_GetWindowFromID(1), f.w, f.h);
         Settle();
         auto s = win::stats();
@@ -193,29 +235,30 @@ TEST_F(WindowTest, BellAndEventsDoNotDisturbThePicture) {
 
 TEST_F(WindowTest, TheSpriteComesUnderTheHostPointerWhateverTheModeWhenItMoved) {
     pc::install_input();  // the mouse driver, fed by the window
-    // The host pointer moves while the board still shows its boot screen (640x350,
-    // bars of 65 pixels above it); the program then sets its mode and resets the
-    // mouse, which puts its pointer at (480, 240). The pointer is where the host's is
-    // in the new mode.
+    // The window is 960x720, the picture filling it at scale 1.5. The host pointer
+    // moves while the board still shows its boot screen (640x350, bars of 97 pixels
+    // above it); the program then sets its mode and resets the mouse, which puts its
+    // pointer at (480, 240). The pointer is where the host's is in the new mode: 100
+    // and 210 at scale 1.5 are 66 and 140.
     Motion(100, 210);
     SetVbeMode(0x101);
     Settle();
     ResetMouse();
-    EXPECT_EQ(Mickeys(), XY(2 * (100 - 480), 2 * (210 - 240)));
-    Motion(110, 210);
+    EXPECT_EQ(Mickeys(), XY(2 * (66 - 480), 2 * (140 - 240)));
+    Motion(115, 210);  // 76
     EXPECT_EQ(Mickeys(), XY(20, 0));
-    Motion(110, 210);
+    Motion(115, 210);
     EXPECT_EQ(Mickeys(), XY(0, 0));
 
     // A reset starts the account again where the program puts its pointer.
     ResetMouse();
-    EXPECT_EQ(Mickeys(), XY(2 * (110 - 480), 2 * (210 - 240)));
+    EXPECT_EQ(Mickeys(), XY(2 * (76 - 480), 2 * (140 - 240)));
 
     // Over the bars of a smaller mode the pointer is at the edge.
-    SetVbeMode(0x100);  // 640x400: bars of 40
+    SetVbeMode(0x100);  // 640x400: bars of 60
     Settle();
     Motion(-5, 10);
-    EXPECT_EQ(Mickeys(), XY(2 * (0 - 110), 2 * (0 - 210)));
+    EXPECT_EQ(Mickeys(), XY(2 * (0 - 76), 2 * (0 - 140)));
 }
 
 TEST_F(WindowTest, WheelNotchesAreUpAndDownKeys) {
