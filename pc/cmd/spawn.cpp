@@ -26,19 +26,20 @@ struct Child {
 };
 
 // The child runs on its own stack in the PC's memory until the program replaces it:
-// it makes system calls only, and touches nothing of the PC's but `Child::error`.
-[[gnu::no_sanitize("address", "undefined")]] long sys(long n, long a = 0, long b = 0, long c = 0, long d = 0) {
+// it makes system calls only, and writes nothing of the PC's but `Child::error` (and
+// the errno of the thread that waits for it).
+__attribute__((no_sanitize("address", "undefined"))) long sys(long n, long a = 0, long b = 0, long c = 0, long d = 0) {
     long r = syscall(n, a, b, c, d);
     return r < 0 ? -errno : r;
 }
 
-[[gnu::no_sanitize("address", "undefined")]] bool move_fd(int from, int to) {
+__attribute__((no_sanitize("address", "undefined"))) bool move_fd(int from, int to) {
     // dup2 to itself keeps close-on-exec set; the program must inherit the stream.
     if (from == to) return sys(SYS_fcntl, to, F_SETFD, 0) >= 0;
     return sys(SYS_dup3, from, to, 0) >= 0;
 }
 
-[[gnu::no_sanitize("address", "undefined")]] int child(void* arg) {
+__attribute__((no_sanitize("address", "undefined"))) int child(void* arg) {
     Child* c = static_cast<Child*>(arg);
     const Start& s = *c->start;
     // The kernel's form of a sigaction: handler, flags, restorer, mask.
