@@ -29,7 +29,11 @@ run vokvga "$b/vokvga/vokvga_bench"
 run snapshot "$b/snapshot/snapshot_bench"
 run console "$b/console/console_bench"
 run window "$b/window/window_bench"
-if [ -n "${VOK_GIF_SPEED:-}" ]; then run wuffs "$VOK_GIF_SPEED/run.sh" .; fi
+if [ -n "${VOK_GIF_SPEED:-}" ]; then
+  # the folder's pictures, and the benchmark's 160x120 one beside them
+  "$b/gif/bench_gif" --write-small "$log/photo-160x120.gif"
+  run wuffs "$VOK_GIF_SPEED/run.sh" . "$log/photo-160x120.gif"
+fi
 # The idle figure is over its goal when the script exits 1; the table says so.
 echo "running idle" >&2
 bench/idle.sh "$stage" >"$log/idle" 2>&1 || true
@@ -60,8 +64,9 @@ row "start-up with a 3,600-entry submenu / with a 10-entry one" "$(pick menus '^
 row "start-up with a 10,000-entry submenu that runs out of memory, slowest of 12 folder names" "$(pick menus '^menus_exhausted_ms') ms" "≤ 50 ms"
 row "decoder / giflib, photo-like 640×480" "$(pick gif '^photo:')×" "—" "giflib $(real gif 'Giflib/photo')"
 row "decoder / giflib, flat 640×480" "$(pick gif '^flat:')×" "—" "giflib $(real gif 'Giflib/flat')"
+row "decoder / giflib, photo-like 160×120" "$(pick gif '^small_photo:')×" "—" "giflib $(real gif 'Giflib/small_photo')"
 if [ -f "$log/wuffs" ]; then
-  for pic in photo.gif BACKDROP.GIF flat.gif; do
+  for pic in photo.gif BACKDROP.GIF flat.gif photo-160x120.gif; do
     row "decoder / Wuffs, $pic (median of rounds)" "$(awk -v f="$pic" '$1 == f { print $8 }' "$log/wuffs")×" "≤ 1.0×" "Wuffs"
   done
 fi

@@ -10,6 +10,7 @@
 #include "vok/decoder.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,195 +25,303 @@ constexpr int16_t NO_MORE_DATA = -1;  // a zero-length sub-block before the end 
 constexpr int16_t BLOCK_SIZE = 258;   // one data sub-block holds at most 255 bytes
 constexpr unsigned SEGMENT = 8;       // pixels a code keeps of its string's end
 
-// String table: a code stands for the string of its prefix followed by its suffix.
-// Codes below the first free code are roots and stand for themselves.
+// String table. A code stands for the string of its prefix followed by its suffix;
+// codes below the first free code are roots and stand for themselves. The prefix and
+// suffix are read only when a string is expanded through the stack.
 //
-// The same strings are cut into segments. A string of length n ends in a segment of
-// (n - 1) % 8 + 1 pixels; all before it are whole segments of 8, the last of them
-// belonging to segment_prefix. A length of 0 marks a code whose string is to be
-// expanded through the stack. All a code holds lies in one 16-byte entry.
-struct StringEntry {
-    uint8_t segment[SEGMENT];
-    uint16_t length;
-    uint16_t segment_prefix;
-    uint16_t prefix;
-    uint8_t first_pixel;
-    uint8_t suffix;
+// The same strings cut into segments. A string of length n ends in a segment of
+// (n - 1) % 8 + 1 pixels, pixel i in bits 8i to 8i + 7 and the bits above the last
+// pixel 0; all before it are whole segments of 8, the last of them belonging to the
+// segment prefix. Beside each segment, one word holds the length (bits 0 to 15), the
+// first pixel (16 to 23) and the segment prefix (32 to 47).
+//
+// A code whose string must be expanded through the stack (the clear and end codes
+// too) has the STACK_ONLY bit in its length. A string made from such a code by one
+// more pixel is one as well: the length's increment keeps the bit (a chain of
+// strings is far shorter than the 15 bits below it), and the other fields of such
+// a code are never read.
+//
+// Code c's segment is word 2c of `entries` and its info word 2c + 1, so that both are
+// reached from one base and a scaled index. A full table's adds go to the spare code
+// MAX_CODES, which is never read.
+struct Tables {
+    uint64_t entries[2 * (MAX_CODES + 1)];
+    uint16_t prefix[MAX_CODES + 1];
+    uint8_t suffix[MAX_CODES + 1];
+    // The sub-block being read, after the last bytes of the one before that a code
+    // still needs (a code of 12 bits spans at most 3 bytes), and room for an 8-byte
+    // load at its end.
+    uint8_t data[3 + BLOCK_SIZE + SEGMENT];
 };
-alignas(16) StringEntry table[MAX_CODES];
+alignas(64) Tables tables;
+constexpr uint64_t LENGTH_MASK = 0xFFFF;
+constexpr uint64_t STACK_ONLY = 0x8000;
+constexpr unsigned FIRST_PIXEL_SHIFT = 16;
+constexpr unsigned SEGMENT_PREFIX_SHIFT = 32;
+
+// The roots are the same for every image: those below this code were set up by an
+// earlier image and have not been changed since (adds write from the first free code
+// up).
+unsigned roots_ready = 0;
 
 // A string is expanded from its last pixel back to its first. The stack grows
-// downward, so that the string lies in order when it is popped into the row. A
-// string written by segments that crosses a row's end is put together at its
-// start; the spare segment's room takes the last store's overrun.
-uint8_t stack[STACK_SIZE + SEGMENT];
+// downward, so that the string lies in order when it is copied into the row.
+uint8_t stack[STACK_SIZE];
 
-// The sub-block being read, and room for a whole 8-byte load at its end.
-uint8_t block_buf[BLOCK_SIZE + SEGMENT];
+uint64_t& Segment(size_t code) { return tables.entries[2 * code]; }
+uint64_t& Info(size_t code) { return tables.entries[2 * code + 1]; }
+uint8_t FirstPixel(uint64_t info) { return static_cast<uint8_t>(info >> FIRST_PIXEL_SHIFT); }
+unsigned SegmentPrefix(uint64_t info) { return static_cast<unsigned>(info >> SEGMENT_PREFIX_SHIFT); }
 
-// The first pixel of the most recent string. Only a string built from undefined codes
-// needs it, so it stays in memory.
-uint8_t first_pixel;
-
-// The decode in progress. It lives in the decoder's frame, so that its hot fields
-// stay in registers; the tables above are the static part. Codes are at most 12 bits,
-// so native unsigned arithmetic gives the same values as 16-bit arithmetic.
-struct CodeState {
-    unsigned code_size;
-    unsigned clear_code, end_code, first_free;
-    unsigned cur_width;    // bits per code now
-    unsigned next_free;    // the next string table slot to fill
-    unsigned prev_code;    // the previous code
-    // Code reader: the sub-block being taken apart, and the bits read from it and not
-    // yet taken (the lowest `held` bits of `bits` are the next ones in the data).
-    const uint8_t* block_pos;
-    const uint8_t* block_end;
-    uint64_t bits;
-    unsigned held;
-};
-
-// The table's start after a clear code.
-void ResetTable(CodeState& s) {
-    s.cur_width = s.code_size + 1;
-    s.next_free = s.first_free;
+uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
 }
 
-void init_code_table(CodeState& s, int16_t size) {
-    s.code_size = static_cast<unsigned>(size);
-    s.clear_code = 1u << size;
-    s.end_code = s.clear_code + 1;
-    s.first_free = s.clear_code + 2;
-    ResetTable(s);
-    s.block_pos = block_buf;
-    s.block_end = block_buf;
-    s.bits = 0;
-    s.held = 0;
-    // Roots are one pixel, their value cut to 8 bits; the clear and end codes are no
-    // strings.
-    for (unsigned c = 0; c < s.clear_code; ++c) {
-        table[c].length = 1;
-        table[c].first_pixel = static_cast<uint8_t>(c);
-        table[c].segment[0] = static_cast<uint8_t>(c);
+void Store64(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Roots are one pixel, their value cut to 8 bits; the clear and end codes are no
+// strings. Only the fields read of such codes are set.
+void init_code_table(unsigned clear_code) {
+    for (unsigned c = roots_ready; c < clear_code; ++c) {
+        Segment(c) = c & 0xFF;
+        Info(c) = (Info(c) & ~(LENGTH_MASK | uint64_t{0xFF} << FIRST_PIXEL_SHIFT)) | 1 |
+                  uint64_t{c & 0xFF} << FIRST_PIXEL_SHIFT;
     }
-    table[s.clear_code].length = 0;
-    table[s.end_code].length = 0;
+    for (unsigned c = clear_code; c < clear_code + 2; ++c) Info(c) = (Info(c) & ~LENGTH_MASK) | STACK_ONLY;
+    roots_ready = clear_code;
 }
 
-// Reads the next sub-block into block_buf: its length, or a negative value when the
-// data ends (a read failure, or a zero-length sub-block before the end code).
-[[gnu::noinline]] int16_t ReadSubBlock() {
+// Reads the next sub-block to `to`: its length, or a negative value when the data
+// ends (a read failure, or a zero-length sub-block before the end code).
+[[gnu::noinline]] int16_t ReadSubBlock(uint8_t* to) {
     int16_t len = get_byte();
     if (len < 0) return len;
     if (len == 0) return NO_MORE_DATA;
-    for (int16_t i = 0; i < len; ++i) {
-        int16_t b = get_byte();
-        if (b < 0) return b;
-        block_buf[i] = static_cast<uint8_t>(b);
+    const uint8_t* const end = to + len;
+    int16_t b;
+    // Four bytes a turn, so that the calls are most of the cost.
+    for (; end - to >= 4; to += 4) {
+        if ((b = get_byte()) < 0) return b;
+        to[0] = static_cast<uint8_t>(b);
+        if ((b = get_byte()) < 0) return b;
+        to[1] = static_cast<uint8_t>(b);
+        if ((b = get_byte()) < 0) return b;
+        to[2] = static_cast<uint8_t>(b);
+        if ((b = get_byte()) < 0) return b;
+        to[3] = static_cast<uint8_t>(b);
+    }
+    for (; to != end; ++to) {
+        if ((b = get_byte()) < 0) return b;
+        *to = static_cast<uint8_t>(b);
     }
     return len;
 }
 
-// The code reader's part of the state, handed to its slow path as a copy, so that
-// the decode's own state never leaves registers.
-struct BitReader {
-    const uint8_t* block_pos;
-    const uint8_t* block_end;
-    uint64_t bits;
-    unsigned held;
+// The decode in progress, between runs of ordinary codes. Codes are at most 12 bits,
+// so native unsigned arithmetic gives the same values as 16-bit arithmetic.
+struct Decoding {
+    uint8_t* fill;       // where the next string goes in the row
+    unsigned bit_pos;    // the next code's first bit in the data
+    unsigned data_bits;  // the bits the data holds
+    unsigned width;      // bits per code now
+    unsigned mask;       // 2 to the width, less 1: the last slot of this width
+    unsigned next_free;  // the next string table slot to fill
+    // The previous code. The first pixel of its entry is the most recent string's
+    // first pixel, and a previous code not defined since the last clear has an entry
+    // with STACK_ONLY (see SetPrevious).
+    unsigned prev;
 };
 
-// Takes bytes one at a time until a code's bits are held, starting a new sub-block
-// when this one is used up (and only then, so no byte is read before it is needed).
-[[gnu::noinline]] int16_t FillBitsSlowly(BitReader& r, unsigned width) {
-    while (r.held < width) {
-        if (r.block_pos == r.block_end) {
-            int16_t len = ReadSubBlock();
-            if (len < 0) return len;
-            r.block_pos = block_buf;
-            r.block_end = block_buf + len;
-        }
-        r.bits |= static_cast<uint64_t>(*r.block_pos++) << r.held;
-        r.held += 8;
+// Makes room for a code of the current width at the bit position: the bytes not yet
+// used up move to the data's start and the next sub-block follows them. It is read
+// only now, when the code needs its bits, so that no byte is read before it is needed.
+[[gnu::noinline]] int16_t ReadMoreData(Decoding& d) {
+    while (d.bit_pos + d.width > d.data_bits) {
+        const unsigned from = d.bit_pos / 8;
+        const unsigned keep = d.data_bits / 8 - from;
+        std::memmove(tables.data, tables.data + from, keep);
+        d.bit_pos %= 8;
+        int16_t len = ReadSubBlock(tables.data + keep);
+        if (len < 0) return len;
+        d.data_bits = (keep + static_cast<unsigned>(len)) * 8;
     }
     return 0;
 }
 
-// The next code, packed least significant bit first, or a negative value.
-[[gnu::always_inline]] inline int read_code(CodeState& s) {
-    if (s.held < s.cur_width) {
-        if (s.block_end - s.block_pos >= 8) [[likely]] {
-            // As many whole bytes as the buffer has room for, in one load. The bits
-            // above those bytes are the following bytes of the sub-block at the very
-            // places they will be taken to, so OR-ing them in again later changes
-            // nothing.
-            uint64_t next;
-            std::memcpy(&next, s.block_pos, sizeof next);
-            if constexpr (std::endian::native == std::endian::big) next = __builtin_bswap64(next);
-            s.bits |= next << s.held;
-            s.block_pos += (63 - s.held) >> 3;
-            s.held |= 56;
-        } else {
-            BitReader r{s.block_pos, s.block_end, s.bits, s.held};
-            int16_t e = FillBitsSlowly(r, s.cur_width);
-            if (e < 0) return e;
-            s.block_pos = r.block_pos;
-            s.block_end = r.block_end;
-            s.bits = r.bits;
-            s.held = r.held;
-        }
+// The code at the bit position, packed least significant bit first: one load from
+// its byte, shifted to its bit.
+[[gnu::always_inline]] inline unsigned CodeAt(unsigned bit_pos, unsigned mask) {
+    return static_cast<unsigned>(Load64(tables.data + bit_pos / 8) >> (bit_pos % 8)) & mask;
+}
+
+// The next code, or a negative value when the data ends.
+int ReadCode(Decoding& d) {
+    if (d.bit_pos + d.width > d.data_bits) {
+        int16_t e = ReadMoreData(d);
+        if (e < 0) return e;
     }
-    unsigned code = static_cast<unsigned>(s.bits) & ((1u << s.cur_width) - 1);
-    s.bits >>= s.cur_width;
-    s.held -= s.cur_width;
+    const unsigned code = CodeAt(d.bit_pos, d.mask);
+    d.bit_pos += d.width;
     return static_cast<int>(code);
 }
 
-// Fills the next slot with the previous string followed by pixel k, the first pixel
-// of the string of `code`, and widens the codes once this width's slots are used up.
-// At width 12 the full table stays as it is until the next clear code (and while
-// narrower, a slot is always free).
-[[gnu::always_inline]] inline void AddString(CodeState& s, uint8_t k, unsigned code) {
-    if (s.next_free >= MAX_CODES) return;
-    const unsigned slot = s.next_free;
-    const unsigned p = s.prev_code;
-    StringEntry& e = table[slot];
-    const StringEntry& pe = table[p];
-    e.suffix = k;
-    e.prefix = static_cast<uint16_t>(p);
-    // Only a prefix defined since the last clear makes a string that can be written
-    // by segments.
-    const unsigned len = p < slot ? pe.length : 0;
-    e.length = static_cast<uint16_t>(len == 0 ? 0 : len + 1);
-    // The prefix's last segment grown by k, or a new one when that one is whole (the
-    // bytes after a segment's end are never read as pixels: copying them too saves a
-    // jump, as does loading the prefix's segment_prefix either way). The segment is
-    // put together in a register and stored whole, so that reading it back soon after
-    // is one load from one store.
-    const unsigned in_last = len % SEGMENT;
-    uint64_t tail;
-    std::memcpy(&tail, pe.segment, sizeof tail);
-    const unsigned shift = 8 * (std::endian::native == std::endian::little ? in_last : SEGMENT - 1 - in_last);
-    tail = (tail & ~(uint64_t{0xFF} << shift)) | (uint64_t{k} << shift);
-    std::memcpy(e.segment, &tail, sizeof tail);
-    const unsigned before = pe.segment_prefix;
-    e.segment_prefix = static_cast<uint16_t>(in_last != 0 ? before : p);
-    e.first_pixel = pe.first_pixel;
-    first_pixel = k;
-    s.prev_code = code;
-    s.next_free = slot + 1;
-    if (s.next_free == 1u << s.cur_width && s.cur_width < MAX_WIDTH) ++s.cur_width;
+// The entry of the string of code p followed by pixel k: the prefix's last segment
+// grown by k, or a new one when that one is whole.
+struct NewEntry {
+    uint64_t segment;
+    uint64_t info;
+};
+[[gnu::always_inline]] inline NewEntry Extend(unsigned p, uint64_t p_segment, uint64_t p_info, uint8_t k) {
+    const unsigned in_last = static_cast<unsigned>(p_info) % SEGMENT;
+    const uint64_t grown = p_segment | uint64_t{k} << (8 * in_last);
+    const uint64_t longer = p_info + 1;
+    const uint64_t with_new_segment = static_cast<uint32_t>(longer) | uint64_t{p} << SEGMENT_PREFIX_SHIFT;
+    return {in_last != 0 ? grown : k, in_last != 0 ? longer : with_new_segment};
 }
 
-// Writes the string of a code that has segments at `out`, last segment first. The
-// last store may run up to 7 bytes past the string's end.
-[[gnu::always_inline]] inline void WriteString(uint8_t* out, unsigned code, unsigned len) {
-    unsigned at = (len - 1) & ~(SEGMENT - 1);
-    std::memcpy(out + at, table[code].segment, SEGMENT);
-    while (at != 0) {
-        code = table[code].segment_prefix;
-        at -= SEGMENT;
-        std::memcpy(out + at, table[code].segment, SEGMENT);
+// Fills the next slot with the entry e of the string of `prev` followed by pixel k,
+// and widens the codes once this width's slots are used up. At width 12 the full
+// table stays as it is until the next clear code (and while narrower, a slot is
+// always free). True when the codes widened.
+[[gnu::always_inline]] inline bool Fill(unsigned& next_free, unsigned& width, unsigned& mask, NewEntry e,
+                                        unsigned prev, uint8_t k) {
+    const unsigned slot = next_free;
+    Segment(slot) = e.segment;
+    Info(slot) = e.info;
+    tables.prefix[slot] = static_cast<uint16_t>(prev);
+    tables.suffix[slot] = k;
+    next_free = slot + 1;
+    if (next_free > mask) [[unlikely]] {
+        if (width < MAX_WIDTH) {
+            ++width;
+            mask = mask * 2 + 1;
+            return true;
+        }
+        next_free = MAX_CODES;  // full: further adds go to the spare code
     }
+    return false;
+}
+
+[[gnu::always_inline]] inline void AddString(unsigned& next_free, unsigned& width, unsigned& mask, unsigned prev,
+                                             uint8_t k) {
+    Fill(next_free, width, mask, Extend(prev, Segment(prev), Info(prev), k), prev, k);
+}
+
+// Writes the string of a code with segments at `out`, last segment first, and
+// returns its length. The last store may run up to 7 bytes past the string's end.
+[[gnu::always_inline]] inline unsigned WriteString(uint8_t* out, uint64_t segment, uint64_t info) {
+    const unsigned len = static_cast<unsigned>(info & LENGTH_MASK);
+    if (len <= SEGMENT) [[likely]] {
+        Store64(out, segment);
+        return len;
+    }
+    unsigned at = (len - 1) & ~(SEGMENT - 1);
+    Store64(out + at, segment);
+    unsigned code = SegmentPrefix(info);
+    do {
+        at -= SEGMENT;
+        Store64(out + at, Segment(code));
+        code = SegmentPrefix(Info(code));
+    } while (at != 0);
+    return len;
+}
+
+// What TakeOrdinaryCodes stopped at besides a code (codes are never negative).
+constexpr int NEEDS_DATA = -1;
+constexpr int ROW_DONE = -2;
+
+// Takes the codes whose strings have segments, the usual case, as long as the data
+// holds whole codes and the row is not complete; returns the first code it did not
+// take (read already), NEEDS_DATA or ROW_DONE. It calls nothing, so that the whole
+// decode stays in registers.
+[[gnu::noinline]] int TakeOrdinaryCodes(Decoding& d, const uint8_t* row_end) {
+    uint8_t* fill = d.fill;
+    unsigned bit_pos = d.bit_pos;
+    // The last bit position at which a whole code of this width lies in the data.
+    int last_start = static_cast<int>(d.data_bits) - static_cast<int>(d.width);
+    unsigned width = d.width;
+    unsigned mask = d.mask;
+    unsigned next_free = d.next_free;
+    unsigned prev = d.prev;
+    // The previous code's entry, kept here from the code before.
+    uint64_t prev_segment = Segment(prev);
+    uint64_t prev_info = Info(prev);
+    int stop;
+    for (;;) {
+        if (static_cast<int>(bit_pos) > last_start) [[unlikely]] {
+            stop = NEEDS_DATA;
+            break;
+        }
+        const unsigned n = CodeAt(bit_pos, mask);
+        bit_pos += width;
+        // A code equal to the next slot is the previous string followed by its own
+        // first pixel, taken here as well: its first pixel comes from the previous
+        // code, and its string is the entry just made.
+        const uint64_t source_info = n < next_free ? Info(n) : prev_info;
+        if (n > next_free || (source_info & STACK_ONLY)) [[unlikely]] {
+            stop = static_cast<int>(n);
+            break;
+        }
+        const uint8_t k = FirstPixel(source_info);
+        const NewEntry e = Extend(prev, prev_segment, prev_info, k);
+        uint64_t segment = e.segment;
+        uint64_t info = e.info;
+        if (n != next_free) {
+            segment = Segment(n);
+            info = source_info;
+        }
+        prev_segment = segment;
+        prev_info = info;
+        if (Fill(next_free, width, mask, e, prev, k)) [[unlikely]]
+            --last_start;
+        prev = n;
+        fill += WriteString(fill, segment, info);
+        if (fill >= row_end) [[unlikely]] {
+            stop = ROW_DONE;
+            break;
+        }
+    }
+    d.fill = fill;
+    d.bit_pos = bit_pos;
+    d.width = width;
+    d.mask = mask;
+    d.next_free = next_free;
+    d.prev = prev;
+    return stop;
+}
+
+// The previous code after a string taken from the stack or made from an undefined
+// code, with k as the most recent first pixel. Such a code's entry says so: its
+// fields are read for nothing else (an entry with segments already has k as its first
+// pixel, and an undefined code's entry is written whole when its slot is filled).
+void SetPrevious(Decoding& d, unsigned code, uint8_t k) {
+    d.prev = code;
+    const uint64_t first = uint64_t{k} << FIRST_PIXEL_SHIFT;
+    if (code >= d.next_free)
+        Info(code) = STACK_ONLY | first;
+    else if (Info(code) & STACK_ONLY)
+        Info(code) = (Info(code) & ~(uint64_t{0xFF} << FIRST_PIXEL_SHIFT)) | first;
+}
+
+// Hands over every row the fill point has passed; what lies beyond the last of them
+// starts the next row. 0 or the refusal of a row.
+int16_t HandOverRows(uint8_t* row, Decoding& d, int16_t line_width) {
+    uint8_t* from = row;
+    do {
+        int16_t result = out_line(from, line_width);
+        if (result != 0) return result;
+        from += line_width;
+    } while (d.fill - from >= line_width);
+    const size_t rest = static_cast<size_t>(d.fill - from);
+    std::memmove(row, from, rest);
+    d.fill = row + rest;
+    return 0;
 }
 
 }  // namespace
@@ -221,22 +330,21 @@ int16_t decoder(int16_t line_width) {
     int16_t size = get_byte();
     if (size < 0) return size;
     if (size < 2 || size > 9) return DECODER_BAD_CODE_SIZE;
-    CodeState s;
-    init_code_table(s, size);
-    s.prev_code = 0;
-    first_pixel = 0;
+    const unsigned clear_code = 1u << size;
+    const unsigned end_code = clear_code + 1;
+    const unsigned first_free = clear_code + 2;
+    init_code_table(clear_code);
 
     if (line_width < 1) return DECODER_NO_ROW_BUFFER;
-    // Room for a row and the overrun of a string's last store.
-    uint8_t* row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(line_width) + SEGMENT));
+    // Room for a row, and behind it for the longest string and its last store's
+    // overrun: a string is always written whole at the fill point, and the rows it
+    // completes are handed over from there.
+    uint8_t* row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(line_width) + STACK_SIZE + SEGMENT));
     if (!row) return DECODER_NO_ROW_BUFFER;
     uint8_t* const row_end = row + line_width;
-    uint8_t* fill = row;
     int16_t result = 0;
-
-    uint8_t* const stack_end = stack + STACK_SIZE;
+    Decoding d{row, 0, 0, 0, 0, 0, 0};
     int code;
-    const uint8_t* from;  // the string, when it is not written in place
     unsigned n;
     unsigned len;
 
@@ -244,113 +352,96 @@ int16_t decoder(int16_t line_width) {
     // start, which some writers leave without a clear), is a single pixel and fills
     // no slot.
 new_table:
+    d.width = static_cast<unsigned>(size) + 1;
+    d.mask = (1u << d.width) - 1;
+    d.next_free = first_free;
     do {
-        ResetTable(s);
-        code = read_code(s);
-    } while (code == static_cast<int>(s.clear_code));
-    if (code == static_cast<int>(s.end_code)) goto end;
+        code = ReadCode(d);
+    } while (code == static_cast<int>(clear_code));
+    if (code == static_cast<int>(end_code)) goto end;
     if (code < 0) {
         result = 0;  // the data ended early: the rows so far stay
         goto done;
     }
-    n = static_cast<unsigned>(code) < s.next_free ? static_cast<unsigned>(code) : 0;
-    s.prev_code = n;
-    first_pixel = static_cast<uint8_t>(n);
-    *fill++ = first_pixel;
-    if (fill == row_end) {
+    n = static_cast<unsigned>(code) < d.next_free ? static_cast<unsigned>(code) : 0;
+    d.prev = n;
+    *d.fill++ = static_cast<uint8_t>(n);
+    if (d.fill == row_end) {
         result = out_line(row, line_width);
         if (result != 0) goto row_refused;
-        fill = row;
+        d.fill = row;
     }
 
     for (;;) {
-        code = read_code(s);
-        n = static_cast<unsigned>(code);
-        // (The index is masked only to show the compiler that it stays in the table.)
-        if (n < s.next_free && (len = table[n % MAX_CODES].length) != 0) [[likely]] {
-            AddString(s, table[n % MAX_CODES].first_pixel, n);
-        } else if (n == s.end_code) {
-            goto end;
-        } else if (code < 0) {
-            result = 0;  // the data ended early: the rows so far stay
-            goto done;
-        } else if (n == s.clear_code) {
-            goto new_table;
-        } else {
-            // A code not yet defined: the previous string followed by its own first
-            // pixel (a code beyond the next slot is taken as that one). Its slot is
-            // filled before the string is written. Or a defined code whose string was
-            // built from undefined ones.
-            len = 0;
-            if (n >= s.next_free) {
-                if (n > s.next_free) ++bad_code_count;
-                const unsigned p = s.prev_code;
-                len = p < s.next_free ? table[p].length : 0;
-                if (len != 0) {
-                    n = s.next_free;
-                    AddString(s, table[p].first_pixel, static_cast<unsigned>(code));
-                    len = table[n].length;
-                }
-            }
-            if (len == 0) {
-                // Pixel by pixel through the stack. Such a chain may loop: it must not
-                // run past the stack.
-                uint8_t* sp = stack_end;  // the top of the stack
-                unsigned k = n;
-                if (n >= s.next_free) {
-                    *--sp = first_pixel;
-                    k = s.prev_code;
-                }
-                while (k >= s.first_free) {
-                    if (sp == stack + 1) {
-                        result = DECODER_BAD_STRING;
-                        goto done;
-                    }
-                    *--sp = table[k].suffix;
-                    k = table[k].prefix;
-                }
-                *--sp = static_cast<uint8_t>(k);
-                AddString(s, static_cast<uint8_t>(k), n);
-                len = static_cast<unsigned>(stack_end - sp);
-                from = sp;
-                goto copy;
-            }
+        code = TakeOrdinaryCodes(d, row_end);
+        if (code == ROW_DONE) {
+            result = HandOverRows(row, d, line_width);
+            if (result != 0) goto row_refused;
+            continue;
         }
-
-        if (len <= static_cast<unsigned>(row_end - fill)) [[likely]] {
-            // The usual case: the string lies inside the row.
-            WriteString(fill, n, len);
-            fill += len;
-            if (fill == row_end) {
-                result = out_line(row, line_width);
-                if (result != 0) goto row_refused;
-                fill = row;
+        if (code == NEEDS_DATA) {
+            if (ReadMoreData(d) < 0) {
+                result = 0;  // the data ended early: the rows so far stay
+                goto done;
             }
             continue;
         }
-        WriteString(stack, n, len);
-        from = stack;
-
-    copy:
-        // Copy the string into the row, handing over every row it completes.
-        while (len > 0) {
-            const unsigned room = static_cast<unsigned>(row_end - fill);
-            const unsigned part = len < room ? len : room;
-            std::memcpy(fill, from, part);
-            fill += part;
-            from += part;
-            len -= part;
-            if (fill == row_end) {
-                result = out_line(row, line_width);
-                if (result != 0) goto row_refused;
-                fill = row;
+        // A code without segments: the clear or end code, a code not yet defined, or
+        // a defined code whose string was built from undefined ones.
+        n = static_cast<unsigned>(code);
+        if (n == end_code) goto end;
+        if (n == clear_code) goto new_table;
+        if (n >= d.next_free) {
+            // A code not yet defined: the previous string followed by its own first
+            // pixel (a code beyond the next slot is taken as that one). Its slot is
+            // filled before the string is written.
+            if (n > d.next_free) ++bad_code_count;
+            if (!(Info(d.prev) & STACK_ONLY)) {
+                const unsigned slot = d.next_free;
+                const uint8_t k = FirstPixel(Info(d.prev));
+                AddString(d.next_free, d.width, d.mask, d.prev, k);
+                SetPrevious(d, n, k);
+                len = WriteString(d.fill, Segment(slot), Info(slot));
+                goto advance;
             }
+        }
+        {
+            // Pixel by pixel through the stack. Such a chain may loop: it must not run
+            // past the stack.
+            uint8_t* const stack_end = stack + STACK_SIZE;
+            uint8_t* sp = stack_end;  // the top of the stack
+            unsigned k = n;
+            if (n >= d.next_free) {
+                *--sp = FirstPixel(Info(d.prev));
+                k = d.prev;
+            }
+            while (k >= first_free) {
+                if (sp == stack + 1) {
+                    result = DECODER_BAD_STRING;
+                    goto done;
+                }
+                *--sp = tables.suffix[k];
+                k = tables.prefix[k];
+            }
+            *--sp = static_cast<uint8_t>(k);
+            if (d.next_free < MAX_CODES) {
+                AddString(d.next_free, d.width, d.mask, d.prev, static_cast<uint8_t>(k));
+                SetPrevious(d, n, static_cast<uint8_t>(k));
+            }
+            len = static_cast<unsigned>(stack_end - sp);
+            std::memcpy(d.fill, sp, len);
+        }
+    advance:
+        d.fill += len;
+        if (d.fill >= row_end) {
+            result = HandOverRows(row, d, line_width);
+            if (result != 0) goto row_refused;
         }
     }
 end:
     // The end code: a short last row is handed over as it stands.
-    if (fill == row) goto done;
-    result = out_line(row, static_cast<int16_t>(fill - row));
+    if (d.fill == row) goto done;
+    result = out_line(row, static_cast<int16_t>(d.fill - row));
 
 row_refused:
     // A refused row stops the decode with the refusal; the last row wanted ends it as

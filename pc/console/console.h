@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc::console {
 // At boot, on the board just installed (its display memory clear): an empty screen,
@@ -40,6 +41,9 @@ void say(const std::string& line);
 
 // A program runs on the console now (keys go to it), or the console holds.
 bool running();
+// The processes of the program running now: it, what it started, and their orphans the
+// PC took in; none when no program runs.
+std::vector<pid_t> program_processes();
 bool holding();
 // From the front end: a key (DOS code) or UTF-8 text for the running program, or a
 // key or click that ends a hold. False when the console took nothing.

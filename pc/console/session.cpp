@@ -22,6 +22,7 @@
 #include "pc/board/board.h"
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
+#include "pc/console/processes.h"
 #include "pc/console/screen.h"
 #include "pc/console/waiting.h"
 #include "pc/devices.h"
@@ -473,6 +474,7 @@ void hold_at_exit() {
 }
 
 bool running() { return run_now.active; }
+pid_t program() { return run_now.active && !run_now.ended ? run_now.pid : 0; }
 bool holding() { return hold_active; }
 
 // A key, text or click during a hold only ends it: it is not passed on.

@@ -93,6 +93,9 @@ TEST(Decoder, RoundTripsEveryCodeSizeAndWidth) {
         {2, 7, 700, 255},    {3, 13, 1300, 255}, {4, 1, 300, 255},   {5, 640, 6400, 255},
         {6, 33, 3301, 254},  {7, 100, 9999, 1},  {8, 641, 64100, 255}, {8, 17, 17 * 40 + 3, 2},
         {9, 50, 20000, 3},   {8, 1, 5, 255},
+        // A smaller code size after larger ones, then the larger again: the roots the
+        // smaller one's strings overwrote must be roots again.
+        {2, 9, 500, 255},    {8, 640, 5000, 255}, {3, 31, 900, 7},    {9, 77, 7000, 255},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> px = Pattern(c.pixels, static_cast<unsigned>(c.width), 1 << c.code_size);
@@ -239,6 +242,33 @@ TEST(Decoder, RefusedRowOrLastRowWantedStopsAtOnce) {
         if (c.rows < 10) {
             // Sub-blocks are read whole, but none after the one that held the row's end.
             EXPECT_LT(input_pos, data.size() - 255) << c.what << ": the data was read on";
+        }
+    }
+    fail_result = -7;
+}
+
+TEST(Decoder, StringOverSeveralRowsHandsThemOverOneByOne) {
+    // One colour: the strings soon grow far longer than these rows, and each one is
+    // handed over in turn until the refused or the last wanted one.
+    const std::vector<uint8_t> px(3000, 7);
+    const std::vector<uint8_t> data = vok_test::LzwEncode(px, {});
+    struct Case { const char* what; int width; int row; int16_t answer; int16_t result; size_t rows; } cases[] = {
+        {"all rows", 3, -1, 0, 0, 1000},
+        {"refused", 3, 40, -7, -7, 40},
+        {"last wanted", 3, 40, OUT_LINE_ENOUGH, 0, 41},
+        {"rows of one pixel, refused", 1, 700, -7, -7, 700},
+        {"short last row", 7, -1, 0, 0, 429},
+    };
+    for (const Case& c : cases) {
+        Feed(data);
+        fail_row = c.row;
+        fail_result = c.answer;
+        EXPECT_EQ(decoder(static_cast<int16_t>(c.width)), c.result) << c.what;
+        ASSERT_EQ(rows.size(), c.rows) << c.what;
+        std::vector<uint8_t> all = Joined(c.width);
+        EXPECT_EQ(all, std::vector<uint8_t>(all.size(), 7)) << c.what;
+        if (c.row < 0) {
+            EXPECT_EQ(all.size(), px.size()) << c.what;
         }
     }
     fail_result = -7;
