@@ -17,7 +17,8 @@ namespace pc::console {
 // executable's DOS path; the hold's line names it.
 void install(const std::string& program);
 
-// A terminal for one program: the PC's end, and the name of the program's end.
+// A terminal for one program: the PC's end, and the name of the program's end. A
+// program without a terminal has an empty name, and `master` reads its standard error.
 struct Terminal {
     int master = -1;
     std::string slave;
@@ -28,7 +29,7 @@ bool open_terminal(Terminal& t);
 // understands and without a size of another terminal.
 char** program_environment();
 
-// Runs the console while the program `pid` (leader of its own session on `t`) runs,
+// Runs the console while the program `pid` (leader of its own session, on `t`) runs,
 // then holds when the policy says (`output_on_console`: its standard output was not
 // redirected), and closes `t`. The program's exit status (128 + the signal when a
 // signal ended it).
