@@ -12,7 +12,7 @@
 #include "fuzz/fuzz_pc.h"
 #include "pc/console/console.h"
 #include "pc/console/screen.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "pc/rt/regs.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/boot.h"
-#include "pc/dosfs.h"
-#include "pc/memory.h"
-#include "pc/settings.h"
+#include "pc/machine/boot.h"
+#include "pc/dos/dosfs.h"
+#include "pc/memory/memory.h"
+#include "pc/machine/settings.h"
 #include "vok/globals.h"
 
 namespace vok_fuzz {

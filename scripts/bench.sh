@@ -84,8 +84,12 @@ row "the same through Xvfb when the answer is a palette colour (the whole pictur
   "$(pick window '^KeyToFrame/x11/scale:2/palette/manual') ms / $(pick window '^KeyToFrame/x11/fit:1440x1080/palette/manual') ms" "—"
 row "one \`snap\` of 640×480 (the demo screen), CPU of the whole process" "$(pick snapshot '^one snap' 2) ms ($(pick snapshot '^one snap') ms wall)" \
   "≤ 1 ms of CPU" "libpng, level 1, one thread: $(pick snapshot '^libpng' 2) ms of CPU"
-row "\`cat\` of 10 MB through the programs' console, headless" "$(rate console BM_CatThroughTheConsole)" "≥ 20 MB/s" \
+row "\`cat\` of 10 MB through the programs' console, headless, plain text" "$(rate console BM_CatThroughTheConsole)" "≥ 24 MB/s" \
   "the terminal library alone $(rate console BM_TerminalAlone)"
+# The other mixes of output; bench/console/peer.sh times st on the same files.
+for mix in "Colour:a colour listing" "Rgb:24-bit colour" "Random:random bytes"; do
+  row "\`cat\` of 10 MB through the programs' console, headless, ${mix#*:}" "$(rate console "BM_CatThroughTheConsole${mix%%:*}")" "≥ 24 MB/s"
+done
 echo
 echo "Start-up phases (bench/startup):"
 echo

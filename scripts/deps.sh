@@ -5,10 +5,10 @@
 # to run is printed and the script fails.
 set -euo pipefail
 
-common="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libvterm-dev console-setup-linux"
+common="cmake g++ make pkg-config musl-tools libsdl2-dev libx11-dev libxres-dev libpng-dev zlib1g-dev libvterm-dev console-setup-linux"
 case "${1:-}" in
   demo) wanted="$common" ;;
-  test) wanted="$common libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps x11-utils kbd imagemagick openbox lintian mandoc groff groff-base dpkg-dev fakeroot file desktop-file-utils vttest tmux xterm" ;;
+  test) wanted="$common libgif-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps x11-utils kbd imagemagick openbox lintian mandoc groff groff-base dpkg-dev fakeroot file desktop-file-utils vttest tmux xterm stterm" ;;
   package) wanted="$common dpkg-dev fakeroot file" ;;
   *) echo "usage: $0 demo|test|package" >&2; exit 2 ;;
 esac

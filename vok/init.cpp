@@ -55,7 +55,7 @@ const char* VokFolderName() {
     const char* dir = vok_str[EXE_PATH];
     if (!dir) return "";
     // A program in a drive's root has the directory "C:".
-    char path[8];
+    static char path[8];  // returned when the host has no name for it
     if (dir[0] && dir[1] == ':' && !dir[2]) {
         path[0] = dir[0];
         path[1] = ':';

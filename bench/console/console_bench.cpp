@@ -1,9 +1,11 @@
-// Output through the programs' console: cat of a 10 MB text file run by the command
+// Output through the programs' console: cat of a 10 MB file run by the command
 // interpreter, on its terminal, interpreted and drawn on the board, and copied to
-// standard output as a headless run does (here into /dev/null). The aim is at least
-// 20 MB/s. A second case writes the same text through the terminal emulator alone; two
-// more write 100 MB of plain and of colour-heavy text through it, and two more through
-// the console's guard alone.
+// standard output as a headless run does (here into /dev/null), for each mix of output
+// (plain, `ls --color`-like, 24-bit colour, random bytes). The aim is the fastest
+// terminal's figure (bench/console/peer.sh times one on the same files). Other cases
+// write text through the terminal emulator alone: 10 MB of plain text in 64 KiB
+// pieces, and 100 MB of each mix in 4 KiB writes; and 100 MB of plain and of colour
+// text through the console's guard alone.
 // (The run-time header first: the host's open flags are macros of the same names.)
 #include "pc/rt/crt.h"
 
@@ -18,39 +20,89 @@
 #include <random>
 #include <string>
 
-#include "pc/boot.h"
+#include "pc/machine/boot.h"
 #include "pc/console/console.h"
 #include "pc/console/guard.h"
 #include "pc/console/screen.h"
-#include "pc/devices.h"
-#include "pc/dosfs.h"
+#include "pc/machine/devices.h"
+#include "pc/dos/dosfs.h"
 #include "pc/rt/regs.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 namespace {
 namespace fs = std::filesystem;
 constexpr size_t text_bytes = 10u << 20;
 
-// Lines of words of varying length, as a log or a listing has them.
-const std::string& text() {
-    static const std::string t = [] {
-        const char* words[] = {"console", "terminal", "program", "menu", "shell", "board", "a", "of", "window", "key"};
-        std::mt19937 rng(1);
-        std::string s;
-        while (s.size() < text_bytes) {
+// What a program writes: plain lines of words, a colour listing as `ls --color` writes
+// it (a colour change around most names, 256-colour and 24-bit ones among them), text
+// in 24-bit colour a word at a time (as a highlighter writes it, the colours reset at
+// each line end), and random bytes (as from /dev/urandom).
+enum class Mix { plain, colour, rgb, random };
+const char* const mix_names[] = {"plain", "colour", "rgb", "random"};
+
+// `bytes` of a mix, its lines ended by `line_end`.
+std::string make_mix(Mix mix, size_t bytes, const char* line_end) {
+    std::string s;
+    s.reserve(bytes + 256);
+    std::mt19937 rng(mix == Mix::plain ? 1 : 2);
+    if (mix == Mix::random) {
+        while (s.size() < bytes) {
+            uint32_t v = rng();
+            s.append(reinterpret_cast<const char*>(&v), 4);
+        }
+        s.resize(bytes);
+        return s;
+    }
+    const char* words[] = {"console", "terminal", "program", "menu", "shell", "board", "a", "of", "window", "key"};
+    const char* names[] = {"console", "terminal.txt", "program", "menu.cfg", "shell", "board.gif", "a", "window"};
+    const char* colours[] = {"\x1b[01;34m", "\x1b[01;32m", "\x1b[00;36m", "\x1b[38;5;208m",
+                             "\x1b[01;35m", "\x1b[38;2;255;128;0m", "", "\x1b[40;31;01m"};
+    while (s.size() < bytes) {
+        if (mix == Mix::plain) {
             int n = 2 + int(rng() % 12);
             for (int i = 0; i < n; ++i) s += std::string(i ? " " : "") + words[rng() % 10];
-            s += '\n';
+        } else if (mix == Mix::colour) {
+            int n = 2 + int(rng() % 6);
+            for (int i = 0; i < n; ++i) {
+                unsigned k = rng() % 8;
+                if (i) s += "  ";
+                if (*colours[k]) {
+                    s += colours[k];
+                    s += names[rng() % 8];
+                    s += "\x1b[0m";
+                } else {
+                    s += names[rng() % 8];
+                }
+            }
+        } else {
+            int n = 2 + int(rng() % 10);
+            for (int i = 0; i < n; ++i) {
+                uint32_t c = rng();
+                s += i ? " \x1b[38;2;" : "\x1b[38;2;";
+                s += std::to_string(c & 255) + ";" + std::to_string((c >> 8) & 255) + ";" + std::to_string((c >> 16) & 255);
+                if (c >> 29 == 0) s += ";48;2;0;0;" + std::to_string((c >> 24) & 127);
+                s += 'm';
+                s += words[rng() % 10];
+            }
+            s += "\x1b[0m";
         }
-        return s;
-    }();
-    return t;
+        s += line_end;
+    }
+    return s;
+}
+
+// 10 MB of a mix as a file holds it.
+const std::string& text(Mix mix = Mix::plain) {
+    static std::string made[4];
+    std::string& s = made[int(mix)];
+    if (s.empty()) s = make_mix(mix, text_bytes, "\n");
+    return s;
 }
 
 struct Machine {
     fs::path file = fs::temp_directory_path() / ("vok-console-bench-" + std::to_string(getpid()) + ".txt");
-    Machine() {
-        std::ofstream(file, std::ios::binary) << text();
+    explicit Machine(Mix mix = Mix::plain) {
+        std::ofstream(file, std::ios::binary) << text(mix);
         pc::Settings& s = pc::settings();
         s = pc::Settings{};
         s.display = pc::Display::headless;
@@ -67,8 +119,8 @@ struct Machine {
     ~Machine() { fs::remove(file); }
 };
 
-void BM_CatThroughTheConsole(benchmark::State& state) {
-    Machine m;
+void CatThroughTheConsole(benchmark::State& state, Mix mix) {
+    Machine m(mix);
     std::string command = "C:" + m.file.string();
     for (char& c : command)
         if (c == '/') c = '\\';
@@ -86,9 +138,16 @@ void BM_CatThroughTheConsole(benchmark::State& state) {
     }
     close(null);
     close(saved);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text().size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text(mix).size()));
 }
+void BM_CatThroughTheConsole(benchmark::State& state) { CatThroughTheConsole(state, Mix::plain); }
+void BM_CatThroughTheConsoleColour(benchmark::State& state) { CatThroughTheConsole(state, Mix::colour); }
+void BM_CatThroughTheConsoleRgb(benchmark::State& state) { CatThroughTheConsole(state, Mix::rgb); }
+void BM_CatThroughTheConsoleRandom(benchmark::State& state) { CatThroughTheConsole(state, Mix::random); }
 BENCHMARK(BM_CatThroughTheConsole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatThroughTheConsoleColour)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatThroughTheConsoleRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatThroughTheConsoleRandom)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The cost of starting a program on the console and seeing it end: a program that
 // does nothing, its output to NUL as the shell runs its helpers.
@@ -121,40 +180,19 @@ BENCHMARK(BM_TerminalAlone)->Unit(benchmark::kMillisecond);
 
 constexpr size_t big_bytes = 100u << 20;
 
-// 100 MB of terminal output: plain lines, or a colour listing as `ls --color` writes it
-// (a colour change around most names, 256-colour and 24-bit ones among them).
-const std::string& big_output(bool colour) {
-    static std::string made[2];
-    std::string& s = made[colour];
-    if (!s.empty()) return s;
-    const char* names[] = {"console", "terminal.txt", "program", "menu.cfg", "shell", "board.gif", "a", "window"};
-    const char* colours[] = {"\x1b[01;34m", "\x1b[01;32m", "\x1b[00;36m", "\x1b[38;5;208m",
-                             "\x1b[01;35m", "\x1b[38;2;255;128;0m", "", "\x1b[40;31;01m"};
-    std::mt19937 rng(2);
-    s.reserve(big_bytes + 256);
-    while (s.size() < big_bytes) {
-        int n = 2 + int(rng() % 6);
-        for (int i = 0; i < n; ++i) {
-            unsigned k = rng() % 8;
-            if (i) s += "  ";
-            if (colour && *colours[k]) {
-                s += colours[k];
-                s += names[rng() % 8];
-                s += "\x1b[0m";
-            } else {
-                s += names[rng() % 8];
-            }
-        }
-        s += "\r\n";
-    }
+// 100 MB of a mix as the terminal gets it.
+const std::string& big_output(Mix mix) {
+    static std::string made[4];
+    std::string& s = made[int(mix)];
+    if (s.empty()) s = make_mix(mix, big_bytes, "\r\n");
     return s;
 }
 
 // The terminal alone on 100 MB, in writes of 4 KiB, the changed cells drawn as the
 // console draws them (at most once a display frame).
-void Terminal100MB(benchmark::State& state, bool colour) {
+void Terminal100MB(benchmark::State& state, Mix mix) {
     Machine m;
-    const std::string& t = big_output(colour);
+    const std::string& t = big_output(mix);
     for (auto _ : state) {
         for (size_t at = 0; at < t.size(); at += 4096) {
             pc::console::screen::feed(t.data() + at, std::min<size_t>(4096, t.size() - at));
@@ -164,15 +202,19 @@ void Terminal100MB(benchmark::State& state, bool colour) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size()));
 }
-void BM_Terminal100MBPlain(benchmark::State& state) { Terminal100MB(state, false); }
-void BM_Terminal100MBColour(benchmark::State& state) { Terminal100MB(state, true); }
+void BM_Terminal100MBPlain(benchmark::State& state) { Terminal100MB(state, Mix::plain); }
+void BM_Terminal100MBColour(benchmark::State& state) { Terminal100MB(state, Mix::colour); }
+void BM_Terminal100MBRgb(benchmark::State& state) { Terminal100MB(state, Mix::rgb); }
+void BM_Terminal100MBRandom(benchmark::State& state) { Terminal100MB(state, Mix::random); }
 BENCHMARK(BM_Terminal100MBPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Terminal100MBColour)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Terminal100MBRgb)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Terminal100MBRandom)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The console's guard alone on the same output, what it passes on dropped: its share
 // of the terminal's cost above.
-void Guard100MB(benchmark::State& state, bool colour) {
-    const std::string& t = big_output(colour);
+void Guard100MB(benchmark::State& state, Mix mix) {
+    const std::string& t = big_output(mix);
     pc::console::guard::Guard guard(pc::console::screen::rows, pc::console::screen::cols);
     size_t passed = 0;
     pc::console::guard::Terminal sink{&passed, [](void* c, const char*, size_t n) { *static_cast<size_t*>(c) += n; },
@@ -182,10 +224,24 @@ void Guard100MB(benchmark::State& state, bool colour) {
     benchmark::DoNotOptimize(passed);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size()));
 }
-void BM_Guard100MBPlain(benchmark::State& state) { Guard100MB(state, false); }
-void BM_Guard100MBColour(benchmark::State& state) { Guard100MB(state, true); }
+void BM_Guard100MBPlain(benchmark::State& state) { Guard100MB(state, Mix::plain); }
+void BM_Guard100MBColour(benchmark::State& state) { Guard100MB(state, Mix::colour); }
 BENCHMARK(BM_Guard100MBPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Guard100MBColour)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
-BENCHMARK_MAIN();
+// With --write-mixes DIR, the 10 MB mixes are written there (plain.txt, colour.txt,
+// rgb.txt, random.bin) for a peer terminal to be timed on, and nothing is measured.
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write-mixes") {
+        for (int k = 0; k < 4; ++k)
+            std::ofstream(fs::path(argv[2]) / (std::string(mix_names[k]) + (k == 3 ? ".bin" : ".txt")), std::ios::binary)
+                << text(Mix(k));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

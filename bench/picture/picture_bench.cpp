@@ -12,9 +12,9 @@
 
 #include "bench/support/times_reporter.h"
 #include "pc/board/board.h"
-#include "pc/boot.h"
-#include "pc/dosfs.h"
-#include "pc/settings.h"
+#include "pc/machine/boot.h"
+#include "pc/dos/dosfs.h"
+#include "pc/machine/settings.h"
 #include "tests/support/giflib.h"
 #include "tests/vok/gif/lzw_writer.h"
 #include "vok/globals.h"

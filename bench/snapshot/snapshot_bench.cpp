@@ -13,10 +13,10 @@
 
 #include "bench/support/times_reporter.h"
 #include "pc/board/board.h"
-#include "pc/boot.h"
-#include "pc/dosfs.h"
+#include "pc/machine/boot.h"
+#include "pc/dos/dosfs.h"
 #include "pc/frontend/frame.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 #include "vok/globals.h"
 #include "vok/image.h"
 #include "vokvga/vga.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dos/path.h"
-#include "pc/boot.h"
+#include "pc/machine/boot.h"
 #include "vok/globals.h"
 #include "vok/image.h"
 #include "vokvga/vga.h"

@@ -11,9 +11,9 @@
 
 #include "bench/support/times_reporter.h"
 #include "pc/board/board.h"
-#include "pc/boot.h"
-#include "pc/devices.h"
-#include "pc/settings.h"
+#include "pc/machine/boot.h"
+#include "pc/machine/devices.h"
+#include "pc/machine/settings.h"
 #include "vokvga/vga.h"
 
 namespace {

@@ -19,14 +19,14 @@
 #include <string>
 #include <thread>
 
-#include "pc/boot.h"
-#include "pc/devices.h"
+#include "pc/machine/boot.h"
+#include "pc/machine/devices.h"
 #include "pc/frontend/window.h"
 #include "pc/rt/crt.h"
 #include "pc/rt/farmem.h"
 #include "pc/rt/ports.h"
 #include "pc/rt/regs.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 #include "x_server.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "pc/board/modes.h"
 #include "pc/board/state.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "pc/rt/farmem.h"
 #include "pc/rt/ports.h"
 

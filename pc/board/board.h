@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 namespace pc::board {
 constexpr uint32_t memory_size = 1u << 20;

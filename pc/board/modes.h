@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 namespace pc::board {
 struct ModeDef {

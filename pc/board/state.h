@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "pc/board/modes.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 namespace pc::board {
 struct State {

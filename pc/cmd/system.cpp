@@ -5,8 +5,6 @@
 #include "pc/rt/crt.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,10 +18,11 @@
 #include <vector>
 
 #include "pc/cmd/command_line.h"
+#include "pc/cmd/spawn.h"
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
-#include "pc/dosfs.h"
-#include "pc/input.h"
+#include "pc/dos/dosfs.h"
+#include "pc/input/input.h"
 
 namespace pc::cmd {
 namespace {
@@ -151,52 +150,43 @@ int run(const char* command, const unsigned char* literal) {
         console::say("Can not write " + cl.error + " for the errors of " + cl.words[0] + ".");
         return -1;
     }
+    // A program that says it never reads a terminal, with its output going to a file,
+    // gets none: its errors come to the console through a pipe.
     console::Terminal term;
-    if (!console::open_terminal(term)) {
+    int error_pipe[2] = {-1, -1};
+    bool terminal = cl.output.empty() || !needs_no_terminal(program);
+    if (terminal ? !console::open_terminal(term) : ::pipe2(error_pipe, O_CLOEXEC) != 0) {
         in.discard();
         out.discard();
         err.discard();
         console::say("Can not run " + cl.words[0] + ": the console has no terminal free.");
         return -1;
     }
-
-    // The program leads a session of its own on its terminal, so that Ctrl+C and a
-    // hang-up reach it and all it started, and nothing of the PC's.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string cwd = dosfs::host_cwd();
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    // Opened by the session leader, the terminal becomes its controlling terminal.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, term.slave.c_str(), O_RDWR, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
-    if (in.fd >= 0) posix_spawn_file_actions_adddup2(&actions, in.fd, STDIN_FILENO);
-    if (out.fd >= 0) posix_spawn_file_actions_adddup2(&actions, out.fd, STDOUT_FILENO);
-    if (error_joins) posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    else if (err.fd >= 0) posix_spawn_file_actions_adddup2(&actions, err.fd, STDERR_FILENO);
+    if (!terminal) term.master = error_pipe[0];
 
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::string cwd = dosfs::host_cwd();
+    Start start;
+    start.program = program.c_str();
+    start.argv = argv.data();
+    start.envp = console::program_environment();
+    start.folder = cwd.c_str();
+    start.terminal = terminal ? term.slave.c_str() : nullptr;
+    start.input = in.fd;
+    start.output = out.fd;
+    start.error_joins = error_joins;
+    start.error = err.fd >= 0 || terminal ? err.fd : error_pipe[1];
 
     // What the shell has written so far comes before what the program writes.
     std::fflush(stdout);
     std::fflush(stderr);
     console::take_own_output();
-    pid_t pid;
-    int e = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), console::program_environment());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (e != 0) {
+    int e = 0;
+    pid_t pid = pc::cmd::start(start, e);
+    if (error_pipe[1] >= 0) ::close(error_pipe[1]);
+    if (pid < 0) {
         ::close(term.master);
         in.discard();
         out.discard();

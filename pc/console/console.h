@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc::console {
 // At boot, on the board just installed (its display memory clear): an empty screen,
@@ -16,7 +17,8 @@ namespace pc::console {
 // executable's DOS path; the hold's line names it.
 void install(const std::string& program);
 
-// A terminal for one program: the PC's end, and the name of the program's end.
+// A terminal for one program: the PC's end, and the name of the program's end. A
+// program without a terminal has an empty name, and `master` reads its standard error.
 struct Terminal {
     int master = -1;
     std::string slave;
@@ -27,7 +29,7 @@ bool open_terminal(Terminal& t);
 // understands and without a size of another terminal.
 char** program_environment();
 
-// Runs the console while the program `pid` (leader of its own session on `t`) runs,
+// Runs the console while the program `pid` (leader of its own session, on `t`) runs,
 // then holds when the policy says (`output_on_console`: its standard output was not
 // redirected), and closes `t`. The program's exit status (128 + the signal when a
 // signal ended it).
@@ -39,6 +41,9 @@ void say(const std::string& line);
 
 // A program runs on the console now (keys go to it), or the console holds.
 bool running();
+// The processes of the program running now: it, what it started, and their orphans the
+// PC took in; none when no program runs.
+std::vector<pid_t> program_processes();
 bool holding();
 // From the front end: a key (DOS code) or UTF-8 text for the running program, or a
 // key or click that ends a hold. False when the console took nothing.

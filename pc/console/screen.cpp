@@ -3,9 +3,12 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "pc/board/board.h"
 #include "pc/board/planes.h"
@@ -13,6 +16,7 @@
 #include "pc/console/guard.h"
 #include "pc/console/line_size.h"
 #include "pc/console/scrollback.h"
+#include "pc/console/unseen.h"
 #include "pc/input/keys.h"
 
 namespace pc::console::screen {
@@ -28,9 +32,9 @@ VTermPos cursor_at{0, 0};
 bool cursor_shown = true;
 Clock::time_point last_draw{};
 Sink sink = nullptr;
-// No control sequence has been interpreted since the screen was reset, so the terminal
-// keeps no mode, scrolling region or character set of a program's: plain lines
-// then only scroll.
+// No control sequence but SGR has been interpreted since the screen was reset, so the
+// terminal keeps no mode, scrolling region or character set of a program's, only its
+// pen: lines of text then only scroll.
 bool plain_state = true;
 bool last_was_cr = false;  // the previous output ended in CR
 // Between the program's bytes and the library: nothing a program writes reaches it
@@ -41,6 +45,7 @@ guard::Guard input_guard(rows, cols);
 scrollback::Store history;
 int view = 0;
 bool alternate = false;  // the alternate screen is shown: it has no scrollback to page
+int discard_pushes = 0;  // rows the library scrolls off that stand for rows kept already
 
 // Marks a cell of the terminal for drawing, where the view shows it.
 void mark(int row, int col) {
@@ -124,8 +129,17 @@ uint8_t colour(VTermColor c, bool foreground, bool bold) {
         uint8_t v = static_cast<uint8_t>(pc_colour[i & 7] | (i & 8));
         return foreground && bold ? static_cast<uint8_t>(v | 8) : v;
     }
-    vterm_screen_convert_color_to_rgb(vs, &c);
-    return nearest(c.rgb.red, c.rgb.green, c.rgb.blue);
+    if (VTERM_COLOR_IS_INDEXED(&c)) vterm_screen_convert_color_to_rgb(vs, &c);
+    // Programs repeat few colours: the last ones found are kept.
+    static uint32_t keys[256] = {};
+    static uint8_t found[256];
+    uint32_t key = (uint32_t(c.rgb.red) << 16 | uint32_t(c.rgb.green) << 8 | c.rgb.blue) + 1;
+    uint32_t slot = (key * 2654435761u) >> 24;
+    if (keys[slot] != key) {
+        keys[slot] = key;
+        found[slot] = nearest(c.rgb.red, c.rgb.green, c.rgb.blue);
+    }
+    return found[slot];
 }
 
 // The size of the screen's row `row`: a row of the scrollback shown is single size.
@@ -140,15 +154,40 @@ LineSize drawn_size[rows] = {};  // each row's size as display memory shows it
 scrollback::Cell drawn(const VTermScreenCell& cell) {
     uint32_t ch = cell.chars[0];
     scrollback::Cell c;
-    c.code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
-    c.fg = colour(cell.fg, true, cell.attrs.bold);
-    c.bg = colour(cell.bg, false, false);
+    static uint32_t last_ch = 0;
+    static uint8_t last_code = ' ';
+    if (ch < 0x7F) {
+        c.code = code_for(ch);
+    } else {
+        if (ch != last_ch) last_code = ch > 0x10FFFF ? uint8_t(' ') : code_for(ch);
+        last_ch = ch;
+        c.code = last_code;
+    }
+    // Cells side by side mostly share their pen: the last one's colours are kept.
+    static VTermColor last_fg{}, last_bg{};
+    static int last_bold = -1;
+    static uint8_t last_colours[2];
+    int bold = cell.attrs.bold;
+    if (bold != last_bold || std::memcmp(&cell.fg, &last_fg, sizeof last_fg) != 0 ||
+        std::memcmp(&cell.bg, &last_bg, sizeof last_bg) != 0) {
+        last_bold = bold;
+        last_fg = cell.fg;
+        last_bg = cell.bg;
+        last_colours[0] = colour(cell.fg, true, cell.attrs.bold);
+        last_colours[1] = colour(cell.bg, false, false);
+    }
+    c.fg = last_colours[0];
+    c.bg = last_colours[1];
     if (cell.attrs.reverse) std::swap(c.fg, c.bg);
     c.underline = cell.attrs.underline;
     return c;
 }
 
 int on_pushline(int ncols, const VTermScreenCell* cells, void*) {
+    if (discard_pushes > 0) {
+        --discard_pushes;
+        return 1;
+    }
     scrollback::Cell row[scrollback::width];
     for (int col = 0; col < scrollback::width; ++col) row[col] = col < ncols ? drawn(cells[col]) : scrollback::Cell{};
     scrollback::push(history, row);
@@ -254,96 +293,234 @@ void cleared() {
 }
 
 namespace {
-// Where, in output of printable characters and CR LF line ends only, the lines begin
-// that still stand on the screen once it has all been written: earlier lines scroll
-// off before anyone could see them. 0 when the output is anything else, or too short.
-size_t visible_tail(const char* s, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '\n') {
-            if (!(i > 0 ? s[i - 1] == '\r' : last_was_cr)) return 0;
-        } else if (c == '\r') {
-            if (i + 1 < n && s[i + 1] != '\n') return 0;
-        } else if (c < 0x20 || c > 0x7E) {
-            return 0;
+// The library's pen now, as unseen::Pen follows it.
+unseen::Pen library_pen() {
+    VTermState* state = vterm_obtain_state(vt);
+    unseen::Pen p;
+    VTermValue v;
+    vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &v);
+    p.bold = v.boolean;
+    vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &v);
+    p.underline = uint8_t(v.number);
+    vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &v);
+    p.reverse = v.boolean;
+    vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &v);
+    p.fg = v.color;
+    vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &v);
+    p.bg = v.color;
+    bool others = false;
+    for (VTermAttr a : {VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK, VTERM_ATTR_STRIKE, VTERM_ATTR_FONT}) {
+        vterm_state_get_penattr(state, a, &v);
+        others = others || (a == VTERM_ATTR_FONT ? v.number != 0 : v.boolean != 0);
+    }
+    p.reset = !others && !p.bold && !p.underline && !p.reverse && VTERM_COLOR_IS_DEFAULT_FG(&p.fg) &&
+              VTERM_COLOR_IS_DEFAULT_BG(&p.bg);
+    return p;
+}
+
+// A row as the scrollback keeps it: codes, colours (fg | bg << 4), underlines.
+struct Planes {
+    uint8_t codes[cols], colours[cols], underlines[cols];
+    void fill(int from, int to, uint8_t code, uint8_t colour, uint8_t underline) {
+        std::memset(codes + from, code, size_t(to - from));
+        std::memset(colours + from, colour, size_t(to - from));
+        std::memset(underlines + from, underline, size_t(to - from));
+    }
+};
+
+// A row of the library's screen as drawn.
+void library_row(int row, Planes& out) {
+    for (int col = 0; col < cols; ++col) {
+        VTermScreenCell cell;
+        scrollback::Cell c = vterm_screen_get_cell(vs, VTermPos{row, col}, &cell) ? drawn(cell) : scrollback::Cell{};
+        out.codes[col] = c.code;
+        out.colours[col] = uint8_t((c.fg & 15) | (c.bg << 4));
+        out.underlines[col] = c.underline;
+    }
+}
+
+// Lines of a write that would scroll away unseen, followed as the library would write
+// them: the pen through every SGR, and, where `render` is set, the rows they make,
+// each kept in the scrollback once complete, as scrolling it off would keep it.
+struct Writer {
+    unseen::Pen reset_pen, pen;
+    bool render = false;
+    Planes row;
+    int col = 0;
+    int at_row = 0;           // the screen row the row being written stands on
+    bool scrolled = false;    // the row being written was made by scrolling
+    int made = 0;             // rows made by scrolling
+    bool made_reset = true;   // ... each while the pen was as SGR 0 leaves it
+    std::string replay;       // the SGRs that give the library this pen from its own
+    // A cell in this pen, erased or written: its colours and underline.
+    uint8_t colours = 7, underline = 0;
+
+    void pen_changed() {
+        if (!render) return;
+        VTermScreenCell cell{};
+        cell.attrs.bold = pen.bold;
+        cell.attrs.underline = pen.underline;
+        cell.attrs.reverse = pen.reverse;
+        cell.fg = pen.fg;
+        cell.bg = pen.bg;
+        scrollback::Cell c = drawn(cell);
+        colours = uint8_t((c.fg & 15) | (c.bg << 4));
+        underline = c.underline;
+    }
+    void erase_row() { row.fill(0, cols, ' ', colours, underline); }
+    // The next row: one of the screen's below, as it is, or one scrolled in, erased
+    // in the pen.
+    void next_row() {
+        if (render) scrollback::push_planes(history, row.codes, row.colours, row.underlines);
+        col = 0;
+        scrolled = at_row >= rows - 1;
+        if (scrolled) {
+            ++made;
+            made_reset = made_reset && pen.reset;
+            if (render) erase_row();
+        } else {
+            ++at_row;
+            if (render) library_row(at_row, row);
         }
     }
-    int used = 0;
-    size_t end = n;  // the end of the line being counted (its CR LF excluded)
-    if (end > 0 && s[end - 1] == '\r') --end;
-    for (size_t i = end; i > 0; --i) {
-        if (s[i - 1] != '\n') continue;
-        size_t len = end - i;
-        used += len == 0 ? 1 : int((len + cols - 1) / cols);
-        if (used > rows) return i;
-        end = i >= 2 ? i - 2 : 0;
+    // The SGR at `at`, whose 'm' comes before `limit`.
+    void sgr(const char* at, const char* limit) {
+        const char* end = static_cast<const char*>(std::memchr(at, 'm', size_t(limit - at)));
+        if (unseen::apply_sgr(pen, reset_pen, at + 2, size_t(end - at - 2))) replay.clear();
+        replay.append(at, size_t(end + 1 - at));
+        pen_changed();
+    }
+    // A line's bytes and its line end. Printable ASCII shows as its own code.
+    void line(const char* s, const unseen::Line& l) {
+        const char* p = s + l.begin;
+        const char* end = s + l.end;
+        while (p < end) {
+            if (*p == 0x1B) {
+                sgr(p, end);
+                p = static_cast<const char*>(std::memchr(p, 'm', size_t(end - p))) + 1;
+                continue;
+            }
+            if (col == cols) next_row();  // the library wraps at the next character
+            const char* esc = static_cast<const char*>(std::memchr(p, 0x1B, size_t(end - p)));
+            size_t run = std::min(size_t((esc ? esc : end) - p), size_t(cols - col));
+            if (render) {
+                std::memcpy(row.codes + col, p, run);
+                std::memset(row.colours + col, colours, run);
+                std::memset(row.underlines + col, underline, run);
+            }
+            col += int(run);
+            p += run;
+        }
+        next_row();
+    }
+    // The pen only, through a line whose rows are not kept.
+    void pen_through(const char* s, const unseen::Line& l) {
+        for (const char* p = s + l.begin; (p = static_cast<const char*>(std::memchr(p, 0x1B, size_t(s + l.end - p))));) {
+            sgr(p, s + l.end);
+            p = static_cast<const char*>(std::memchr(p, 'm', size_t(s + l.end - p))) + 1;
+        }
+        size_t r = unseen::rows_of(l.cells, cols);
+        int below = rows - 1 - at_row;
+        scrolled = int(r) > below;
+        at_row = scrolled ? rows - 1 : at_row + int(r);
+    }
+};
+
+std::vector<unseen::Line> lines;
+
+// Where the lines begin that still stand on the screen once the write has been
+// written, when the write holds lines of text and SGRs only (0 otherwise, or when it
+// is too short): the line that overflows the screen and those after it.
+size_t tail_line(const char* s, size_t n) {
+    if (!unseen::lines_of(s, n, last_was_cr, lines)) return 0;
+    size_t used = 0;
+    for (size_t k = lines.size(); k-- > 1;) {
+        used += unseen::rows_of(lines[k].cells, cols);
+        if (used > size_t(rows)) return k;
     }
     return 0;
 }
 
-// Output up to `from` that would scroll away unseen, plain lines ending in CR LF: its
-// first line ends on the terminal as usual; then the rows above the cursor and the
-// rows of the lines after it go to the scrollback as scrolling them off would have
-// put them there (only as many as it keeps).
-void into_history(const char* s, size_t from) {
-    size_t first = 0;
-    while (s[first] != '\n') ++first;
-    ++first;
+// Writes the write whose lines from `t` stand on the screen at the end: its first line
+// as usual; the lines between, which scroll away unseen, go to the scrollback as the
+// library would have put them there, their pen carried forward; then the screen is
+// made as those lines would have left it for the rest (the rows it shows all made by
+// scrolling, erased in the pen of their time), and the rest is written. When the lines
+// between do not reach the bottom row, all is written as usual.
+void write_past_unseen(const char* s, size_t n, size_t t) {
+    size_t first = lines[1].begin;
     vterm_input_write(vt, s, first);
-    auto rows_of = [](size_t len) { return len == 0 ? size_t(1) : (len + cols - 1) / cols; };
-    size_t start = from, kept = 0;
-    while (start > first && kept < scrollback::capacity) {
-        size_t end = start - 2;  // the line's CR LF at `end`
-        const void* lf = memrchr(s + first, '\n', end - first);
-        size_t b = lf ? size_t(static_cast<const char*>(lf) - s) + 1 : first;
-        kept += rows_of(end - b);
-        start = b;
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
+    int at_row = cursor.row;
+    size_t between = 0;  // rows of the lines between
+    for (size_t k = 1; k < t; ++k) between += unseen::rows_of(lines[k].cells, cols);
+    if (cursor.col != 0 || size_t(at_row) + between < size_t(rows)) {
+        vterm_input_write(vt, s + first, n - first);
+        return;
     }
-    if (kept < scrollback::capacity) {
-        VTermPos at;
-        vterm_state_get_cursorpos(vterm_obtain_state(vt), &at);
-        for (int row = 0; row < at.row; ++row) {
-            scrollback::Cell line[scrollback::width];
-            for (int col = 0; col < cols; ++col) {
-                VTermScreenCell cell;
-                line[col] = vterm_screen_get_cell(vs, VTermPos{row, col}, &cell) ? drawn(cell) : scrollback::Cell{};
-            }
-            scrollback::push(history, line);
+    VTermColor default_fg, default_bg;
+    vterm_state_get_default_colors(vterm_obtain_state(vt), &default_fg, &default_bg);
+    static Writer w;
+    w = Writer{};
+    w.reset_pen = unseen::reset_pen(default_fg, default_bg);
+    w.pen = library_pen();
+    w.at_row = at_row;
+    // Only the newest rows the scrollback keeps are made.
+    size_t kept = 0, k_from = t;
+    while (k_from > 1 && kept < scrollback::capacity) kept += unseen::rows_of(lines[--k_from].cells, cols);
+    if (kept < scrollback::capacity)
+        for (int row = 0; row < at_row; ++row) {
+            Planes line;
+            library_row(row, line);
+            scrollback::push_planes(history, line.codes, line.colours, line.underlines);
         }
+    for (size_t k = 1; k < k_from; ++k) w.pen_through(s, lines[k]);
+    w.render = true;
+    w.pen_changed();
+    if (k_from == 1 || !w.scrolled)
+        library_row(w.at_row, w.row);
+    else
+        w.erase_row();
+    for (size_t k = k_from; k < t; ++k) w.line(s, lines[k]);
+    // The row the rest begins on was made by scrolling at the last line end, in the pen
+    // as it is now. When the rows of the screen's first 24 line ends after it are made
+    // in a pen as SGR 0 leaves it too, a screen cleared in that pen stands for them.
+    bool reset_throughout = w.pen.reset;
+    if (reset_throughout) {
+        Writer tail = w;
+        tail.render = false;
+        tail.made = 0;
+        tail.made_reset = true;
+        for (size_t k = t; k < lines.size() && tail.made < rows - 1 && tail.made_reset; ++k) tail.line(s, lines[k]);
+        reset_throughout = tail.made_reset;
     }
-    while (start < from) {
-        size_t end = size_t(static_cast<const char*>(std::memchr(s + start, '\r', from - start)) - s);
-        size_t len = end - start;
-        for (size_t r = 0, n = rows_of(len); r < n; ++r)
-            scrollback::push_text(history, s + start + r * cols, std::min(size_t(cols), len - std::min(len, r * cols)));
-        start = end + 2;
+    vterm_input_write(vt, w.replay.data(), w.replay.size());
+    if (reset_throughout) {
+        static const char clear[] = "\x1b[2J\x1b[H";
+        vterm_input_write(vt, clear, sizeof clear - 1);
+    } else {
+        // The bottom row erased in the pen of its time; the rows above scroll off for
+        // the rows kept already.
+        static const std::string bottom = "\x1b[" + std::to_string(rows) + ";1H\x1b[2K";
+        vterm_input_write(vt, bottom.data(), bottom.size());
+        discard_pushes = rows - 1;
     }
-}
-
-bool changes_state(const char* s, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 && c != '\r' && c != '\n' && c != '\t' && c != '\b' && c != 7) return true;
-        if (c == 0x7F) return true;
-    }
-    return false;
+    vterm_input_write(vt, s + lines[t].begin, n - lines[t].begin);
+    discard_pushes = 0;
 }
 
 // What the guard passes on, to the library.
 void take(void*, const char* bytes, size_t n) {
     if (n == 0) return;
     to_bottom();
-    size_t from = plain_state ? visible_tail(bytes, n) : 0;
-    if (from > 0) {
-        // What would scroll away unseen is not drawn: it goes to the scrollback as the
-        // terminal would have put it there, and the screen is cleared instead.
-        into_history(bytes, from);
-        static const char clear[] = "\x1b[2J\x1b[H";
-        vterm_input_write(vt, clear, sizeof clear - 1);
-    } else if (plain_state && changes_state(bytes, n)) {
-        plain_state = false;
+    size_t t = plain_state ? tail_line(bytes, n) : 0;
+    if (t >= 2) {
+        write_past_unseen(bytes, n, t);
+    } else {
+        if (plain_state && !unseen::keeps_only_the_pen(bytes, n)) plain_state = false;
+        vterm_input_write(vt, bytes, n);
     }
-    vterm_input_write(vt, bytes + from, n - from);
     last_was_cr = bytes[n - 1] == '\r';
 }
 

@@ -17,8 +17,8 @@ void cleared();
 // Output to the terminal, interpreted as a terminal does (UTF-8, control sequences).
 void feed(const char* bytes, size_t n);
 inline void feed(const std::string& s) { feed(s.data(), s.size()); }
-// True while the terminal has kept no state of a program's control sequences; the
-// PC's own lines (the hold's) put it back as it was.
+// True while the terminal has kept no state of a program's control sequences but the
+// pen (SGR); the PC's own lines (the hold's) put it back as it was.
 bool plain();
 void set_plain(bool plain);
 // The view: moved back by `lines` (forward when negative) through what scrolled off

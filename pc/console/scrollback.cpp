@@ -35,6 +35,13 @@ void push(Store& s, const Cell* row) {
     }
 }
 
+void push_planes(Store& s, const uint8_t* codes, const uint8_t* colours, const uint8_t* underlines) {
+    size_t at = next_slot(s);
+    std::memcpy(&s.codes[at], codes, width);
+    std::memcpy(&s.colours[at], colours, width);
+    std::memcpy(&s.underlines[at], underlines, width);
+}
+
 void push_text(Store& s, const char* text, size_t n) {
     // Every line a program writes at speed comes here.
     size_t at = next_slot(s);

@@ -29,6 +29,8 @@ struct Store {
 void clear(Store& s);
 // Keeps a row of `width` cells as the newest.
 void push(Store& s, const Cell* row);
+// Keeps a row given as its planes: `width` codes, colours (fg | bg << 4), underlines.
+void push_planes(Store& s, const uint8_t* codes, const uint8_t* colours, const uint8_t* underlines);
 // Keeps a row of plain text (light grey on black), blank beyond its end.
 void push_text(Store& s, const char* text, size_t n);
 size_t size(const Store& s);

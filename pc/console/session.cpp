@@ -22,13 +22,14 @@
 #include "pc/board/board.h"
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
+#include "pc/console/processes.h"
 #include "pc/console/screen.h"
 #include "pc/console/waiting.h"
-#include "pc/devices.h"
-#include "pc/input.h"
+#include "pc/machine/devices.h"
+#include "pc/input/input.h"
 #include "pc/input/player.h"
 #include "pc/machine/lifetime.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 extern char** environ;
 
@@ -55,6 +56,7 @@ struct Run {
     pid_t pid = 0;
     int master = -1;
     std::string slave;
+    bool tty = true;  // false: `master` is a pipe from the program's standard error
     bool active = false;
     bool wrote = false;
     bool ended = false;  // the leader has been waited for
@@ -90,6 +92,13 @@ void keep_unsent(const char* s, size_t n) {
 }
 
 void write_master(const char* s, size_t n) {
+    if (!run_now.tty) {
+        // No terminal reads the keys; Ctrl+C and Ctrl+\ still reach the program's
+        // group as its terminal would send them.
+        for (size_t i = 0; i < n; ++i)
+            if (s[i] == '\x03' || s[i] == '\x1c') kill(-run_now.pid, s[i] == '\x03' ? SIGINT : SIGQUIT);
+        return;
+    }
     if (!unsent.empty()) return keep_unsent(s, n);
     write_some(s, n);  // a full input queue loses the key, as a keyboard buffer does
 }
@@ -157,9 +166,22 @@ bool drain() {
         }
         break;
     }
+    const char* got = buf.get();
+    if (have > 0 && !run_now.tty) {
+        // Through a pipe, lines end as the program wrote them: LF, which a terminal
+        // would have passed on as CR LF.
+        static std::string lines;
+        lines.clear();
+        for (size_t i = 0; i < have; ++i) {
+            if (got[i] == '\n') lines += '\r';
+            lines += got[i];
+        }
+        got = lines.data();
+        have = lines.size();
+    }
     if (have > 0) {
-        screen::feed(buf.get(), have);
-        copy_out(buf.get(), have);
+        screen::feed(got, have);
+        copy_out(got, have);
         run_now.wrote = true;
         run_now.last_output = Clock::now();
         if (run_now.output_since < run_now.last_applied) run_now.output_since = run_now.last_output;
@@ -369,6 +391,7 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
     run_now.pid = pid;
     run_now.master = t.master;
     run_now.slave = t.slave;
+    run_now.tty = !t.slave.empty();
     run_now.active = true;
     run_now.last_output = run_now.last_applied = Clock::now();
     unsent.clear();
@@ -403,7 +426,7 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
             hung = true;
             break;
         }
-        if (!run_now.ended && input::player::active()) step_script();
+        if (!run_now.ended && run_now.tty && input::player::active()) step_script();
     }
     if (ended_fd >= 0) ::close(ended_fd);
     if (!hung) {
@@ -451,6 +474,7 @@ void hold_at_exit() {
 }
 
 bool running() { return run_now.active; }
+pid_t program() { return run_now.active && !run_now.ended ? run_now.pid : 0; }
 bool holding() { return hold_active; }
 
 // A key, text or click during a hold only ends it: it is not passed on.

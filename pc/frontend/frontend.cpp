@@ -9,9 +9,9 @@
 #include <mutex>
 #include <string>
 
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "pc/frontend/frame.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 namespace pc {
 namespace {

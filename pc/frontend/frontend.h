@@ -1,8 +1,11 @@
 // A front end is a small table of functions, filled by the window or the headless
 // front end and chosen once when the machine starts, as a video driver's table is.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pc/board/board.h"
 
@@ -38,8 +41,13 @@ struct Machine {
     void (*pointer_at)(int x, int y);
     void (*set_buttons)(uint8_t bits);
     void (*closed)(int times);  // the window's close button, the how-manieth time
+    // A program runs on the console now; its processes (none when none runs), whose
+    // windows the window makes way for.
+    bool (*program_running)();
+    std::vector<pid_t> (*program_processes)();
     int scale;        // 0: fit the desktop
     bool fullscreen;  // start in full screen
+    bool kiosk;       // full screen held: Alt+Enter does nothing
     const char* title;
     bool whole_scales = false;  // the picture only at whole scales (VOKPC_SCALING=integer)
 };

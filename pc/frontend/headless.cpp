@@ -1,7 +1,7 @@
 // The headless front end: no window, the picture is seen only through snapshots, and
 // only an event script can answer the program.
 #include "pc/frontend/frontend.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 namespace pc::frontend {
 namespace {

@@ -7,9 +7,10 @@
 #include <cctype>
 #include <string>
 
+#include "pc/console/console.h"
 #include "pc/frontend/frontend.h"
-#include "pc/input.h"
-#include "pc/settings.h"
+#include "pc/input/input.h"
+#include "pc/machine/settings.h"
 
 namespace pc::frontend {
 namespace {
@@ -71,11 +72,13 @@ const Frontend* load_window(std::string& why) {
         machine = Machine{board::picture,      memory,           dac,           board::generation, board::take_written,
                           input::push_key,     input::push_text, input::push_scroll, input::push_paste,
                           input::pointer_at,   input::set_buttons,
-                          input::window_closed, 0,               false,         title.c_str()};
+                          input::window_closed, console::running, console::program_processes,
+                          0,                   false,            false,         title.c_str()};
         loaded = entry(&machine);
     }
     machine.scale = settings().scale;
     machine.fullscreen = settings().fullscreen;
+    machine.kiosk = settings().kiosk;
     machine.whole_scales = settings().scaling == Scaling::integer;
     return loaded;
 }

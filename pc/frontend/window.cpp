@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "pc/frontend/frontend.h"
+#include "pc/frontend/window_aside.h"
+#include "pc/frontend/window_keymap.h"
+#include "pc/frontend/window_pad.h"
 #include "pc/frontend/window_render.h"
 #include "pc/frontend/window_scale.h"
-#include "pc/frontend/window_keymap.h"
 #include "pc/input/keys.h"
 
 namespace pc::frontend::window {
@@ -160,8 +162,8 @@ void handle(const SDL_Event& e) {
     case SDL_KEYDOWN: {
         SDL_Keycode sym = e.key.keysym.sym;
         if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
-            // Alt+Enter belongs to the window: full screen on and off.
-            if (!e.key.repeat) toggle_full_screen();
+            // Alt+Enter belongs to the window: full screen on and off (a kiosk's stays).
+            if (!e.key.repeat && !m->kiosk) toggle_full_screen();
             swallow_text = true;
             break;
         }
@@ -209,7 +211,7 @@ void handle(const SDL_Event& e) {
         else buttons &= static_cast<uint8_t>(~button_bit(e.button.button));
         m->set_buttons(buttons);
         break;
-    default: break;
+    default: pads::handle(e, m->push_key); break;
     }
 }
 
@@ -290,6 +292,8 @@ bool start(std::string& why) {
                     " would); the window is " + std::to_string(w) + "x" + std::to_string(h) + "\n";
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
     SDL_StartTextInput();
+    pads::start();
+    aside::start(win, m->program_processes);
     audio_tried = false;
     closes = 0;
     buttons = 0;
@@ -301,6 +305,8 @@ bool start(std::string& why) {
 }
 
 void stop() {
+    aside::stop();
+    pads::stop();
     if (audio) SDL_CloseAudioDevice(audio);
     audio = 0;
     render_stop();
@@ -325,6 +331,11 @@ void pump(int wait_ms) {
         handle(e);
         any = true;
     }
+    // A held pad direction repeats, and a running program's windows are looked for, in
+    // their own time: a wait lasts until the sooner of the two at most.
+    int soon = pads::tick(m->push_key), look = aside::watch(m->program_running());
+    if (look >= 0 && (soon < 0 || look < soon)) soon = look;
+    if (soon >= 0 && (wait_ms < 0 || soon < wait_ms)) wait_ms = soon;
     bool will_wait = wait_ms != 0 && !any;
     // A program that draws without pause is looked at once a display frame; one that is
     // about to wait is shown as it is now, so the picture is never left behind. Then

@@ -14,16 +14,16 @@
 
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
-#include "pc/devices.h"
-#include "pc/dosfs.h"
-#include "pc/input.h"
+#include "pc/machine/devices.h"
+#include "pc/dos/dosfs.h"
+#include "pc/input/input.h"
 #include "pc/rt/event_files.h"
 #include "pc/input/keys.h"
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "pc/input/service.h"
 #include "pc/machine/lifetime.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 namespace pc {
 namespace input {
@@ -83,6 +83,11 @@ void load_script(const std::string& path) {
     if (!read_script(text, steps, error)) refuse("event script " + path + ", " + error);
     std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
     player::start(std::move(steps), folder.string(), path);
+    // A kiosk's new start goes on where its last run left the script.
+    if (const char* at = std::getenv("VOKPC_SCRIPT_RESUME")) {
+        player::resume_at(std::strtoul(at, nullptr, 10));
+        unsetenv("VOKPC_SCRIPT_RESUME");
+    }
 }
 
 // The DOS path of a host file named by a setting, refusing one on no mapped drive.
@@ -203,6 +208,7 @@ void leave_for_signal() {
 }  // namespace
 
 void window_closed(int times) {
+    if (settings().kiosk) return;  // a kiosk's window stays
     console::hang_up();
     if (times >= 2) {
         machine::end_programs();
@@ -242,7 +248,11 @@ void poll() {
     frontend_pump(idle ? wait_forever : 0);
 }
 
+bool asked = false;
+bool asked_for_input() { return asked; }
+
 void before(Call c) {
+    asked = true;
     leave_for_signal();  // before the script could say another word
     if (player::active()) player::before(c);
     poll();

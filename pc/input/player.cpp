@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "pc/console/screen.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "pc/input/keys.h"
 
 namespace pc::input::player {
@@ -204,6 +204,9 @@ void after(Call c, bool news) {
     if (news) round_news = true;
     if (c == Call::read_motion || c == Call::read_buttons) quiet = news ? 0 : quiet + 1;
 }
+
+size_t position() { return next_step; }
+void resume_at(size_t step) { next_step = std::min(step, steps.size()); }
 
 int pointer_x() { return half_x / 2; }
 int pointer_y() { return half_y / 2; }

@@ -37,6 +37,10 @@ bool active();
 // call the script.
 void start(std::vector<Happening> steps, std::string folder, std::string name);
 void stop();
+// How many happenings have been applied, and going on from there: a kiosk's new start
+// takes up the script where the last run left it.
+size_t position();
+void resume_at(size_t step);
 
 void before(Call c);
 void after(Call c, bool news);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "pc/input/keys.h"
+#include "pc/input/pad.h"
 
 namespace pc::input {
 namespace {
@@ -73,6 +74,19 @@ bool read_line(std::string_view line, int n, std::vector<Happening>& out, std::s
             return false;
         }
         out.push_back({Happening::key, n, code});
+        return true;
+    }
+    if (same_letters(kw, "pad")) {
+        // The key the window gives for that button; a button that gives none is no
+        // happening.
+        if (!args(1)) return false;
+        pad::Button b;
+        if (!pad::named(w[1], b)) {
+            why = "no pad button is named '" + std::string(w[1]) +
+                  "' (A, B, X, Y, Start, Back, Guide, Up, Down, Left or Right)";
+            return false;
+        }
+        if (uint16_t code = pad::key(b)) out.push_back({Happening::key, n, code});
         return true;
     }
     if (same_letters(kw, "type")) {

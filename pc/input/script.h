@@ -11,6 +11,8 @@
 //   press BUTTON    left, right or middle goes down;  release BUTTON goes up
 //   click X Y       moveto X Y, press left, release left
 //   snap FILE       the screen as it is then, as a PNG (path relative to the script)
+//   pad BUTTON      a game controller's button, as the window maps it (pad.h): A B X Y
+//                   Start Back Guide Up Down Left Right
 //
 // While a program runs on the programs' console, key and type lines go to its terminal
 // paste goes to its terminal as a paste, and snap shows the console; each line is applied once the program waits for

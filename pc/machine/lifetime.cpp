@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 
 // Under LeakSanitizer the check that would run at the end of exit, run before the
 // status is changed.

@@ -1,4 +1,4 @@
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>

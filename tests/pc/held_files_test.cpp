@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 #include "pc/rt/crt.h"
 #include "support/pc_fixture.h"
 

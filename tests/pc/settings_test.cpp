@@ -1,4 +1,4 @@
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Settings,
                                            Env{"VOKPC_MOUSE", "yes", false}, Env{"VOKPC_MONO", "2", false},
                                            Env{"VOKPC_FULLSCREEN", "1", true},
                                            Env{"VOKPC_FULLSCREEN", "on", false},
+                                           Env{"VOKPC_KIOSK", "1", true}, Env{"VOKPC_KIOSK", "yes", false},
                                            Env{"VOKPC_MEMORY", "655360", true},
                                            Env{"VOKPC_MEMORY", "655361", false},
                                            Env{"VOKPC_MEMORY", "12k", false}, Env{"VOKPC_SCALE", "0", false},
@@ -118,6 +119,21 @@ TEST(SettingsDefaults, DriveCIsTheHostRoot) {
     EXPECT_EQ(s.memory, 655360u);
     EXPECT_EQ(s.board, pc::BoardKind::vesa);
     EXPECT_TRUE(s.mouse);
+}
+
+TEST(SettingsDefaults, AKioskIsFullScreenWhateverFullScreenSays) {
+    setenv("VOKPC_KIOSK", "1", 1);
+    setenv("VOKPC_FULLSCREEN", "0", 1);
+    pc::Settings s;
+    std::string error;
+    EXPECT_TRUE(pc::read_settings(s, error)) << error;
+    EXPECT_TRUE(s.kiosk);
+    EXPECT_TRUE(s.fullscreen);
+    unsetenv("VOKPC_KIOSK");
+    EXPECT_TRUE(pc::read_settings(s, error)) << error;
+    EXPECT_FALSE(s.kiosk);
+    EXPECT_FALSE(s.fullscreen);
+    unsetenv("VOKPC_FULLSCREEN");
 }
 
 TEST(SettingsDefaults, TheHoldFollowsTheDisplayUnlessGiven) {

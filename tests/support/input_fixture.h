@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "mmouse/mmouse.h"
-#include "pc/devices.h"
-#include "pc/input.h"
+#include "pc/machine/devices.h"
+#include "pc/input/input.h"
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "tests/support/pc_fixture.h"

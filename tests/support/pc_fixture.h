@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "pc/boot.h"
-#include "pc/dosfs.h"
-#include "pc/memory.h"
-#include "pc/settings.h"
+#include "pc/machine/boot.h"
+#include "pc/dos/dosfs.h"
+#include "pc/memory/memory.h"
+#include "pc/machine/settings.h"
 #include "support/scratch.h"
 
 namespace vok_test {

@@ -9,9 +9,9 @@
 #include <map>
 #include <vector>
 
-#include "pc/boot.h"
-#include "pc/dosfs.h"
-#include "pc/settings.h"
+#include "pc/machine/boot.h"
+#include "pc/dos/dosfs.h"
+#include "pc/machine/settings.h"
 #include "tools/vokcheck/check.h"
 #include "vok/globals.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pc/cmd/command_line.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "tools/vokcheck/check.h"
 #include "vok/decoder.h"
 #include "vok/drawmenu.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 #include "tools/cp437.h"
 #include "tools/vokcheck/check.h"
 

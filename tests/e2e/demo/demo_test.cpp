@@ -17,7 +17,7 @@
 #include "dos/alloc.h"
 #include "pc/board/board.h"
 #include "pc/rt/crt.h"
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 #include "vok/create.h"
 #include "vok/freemenu.h"
 #include "vok/image.h"

@@ -90,6 +90,9 @@ protected:
             ASSERT_LT(Clock::now(), until) << "openbox did not start: " << ReadText(wm.err);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        // A window mapped while it is still starting is dropped: it is ready once it has
+        // framed one.
+        ASSERT_EQ(X({XSHOW_PROGRAM, "--managed"}, 90).status, 0) << "openbox frames no window";
     }
     void TearDown() override {
         if (vok_ > 0) Finish(vok_, 0);
@@ -295,6 +298,86 @@ protected:
         size_t label = menu.find('\n', menu.find("LABEL")) + 1;
         menu.insert(label, "ENTRY \"Talk\", HELP\\ABOUT.HLP, HELP\\ABOUT1.HLP\n" + actions + "END\n");
         std::ofstream(demo_.dir / "MAIN.MNU") << menu;
+    }
+
+    // Waits until `ok` holds, looking every 100 ms; whether it did in time.
+    template <class F>
+    static bool WaitFor(F ok, double seconds = 30) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!ok()) {
+            if (Clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+    // Whether the window is mapped and shown (an iconified one is not).
+    bool Viewable(const std::string& window) {
+        return X({"xwininfo", "-id", window}).out.find("Map State: IsViewable") != std::string::npos;
+    }
+    // The screen as it is shown, every window on it.
+    Shot ScreenShot() {
+        const fs::path file = demo_.scratch / "root.xwd";
+        Launch l;
+        l.argv = {"xwd", "-silent", "-root"};
+        l.env = {{"DISPLAY", display_}};
+        l.out = file;
+        Shot shot;
+        std::string error;
+        if (Finish(Start(l), 20) != 0 || !ReadXwd(ReadText(file), shot, error)) return Shot{};
+        return shot;
+    }
+
+    // The pictures of a full-screen shell whose pointer the host pointer has moved to
+    // the picture's (600, 434), away from the menus: the main menu, then after Down;
+    // and the main menu before the pointer moved.
+    std::vector<Image> FullScreenPictures() {
+        return Headless("snap plain.png\nmoveto 600 434\nsnap start.png\nkey Down\nsnap down.png\nkey Alt+Q\n",
+                        {"start.png", "down.png", "plain.png"});
+    }
+    // The shell started in full screen, its main menu shown, and the host pointer moved
+    // over the place the pictures have it; its window, or empty.
+    std::string StartFullScreen(std::map<std::string, std::string> env, const std::vector<Image>& want) {
+        Xdo({"mousemove", "0", "0"});
+        std::string window = StartShell(env);
+        const Rect screen = Screen();
+        const Placed full{0, 32, 2};
+        if (window.empty() || WaitForGeometry(window, screen) != screen ||
+            WaitUntilShows(window, want[2], 60, full, screen) != "")
+            return "";
+        Xdo({"mousemove", "1198", "898"});
+        Xdo({"mousemove", "1200", "900"});
+        if (WaitUntilShows(window, want[0], 60, full, screen) != "") return "";
+        return window;
+    }
+
+    // Waits until every pixel of the window `theirs` (a program's own, filled with pure
+    // red) is seen on the screen; empty when it was, else the last pixel that was not.
+    std::string SeenInRed(const std::string& theirs) {
+        const Rect screen = Screen(), g = Geometry(theirs);
+        std::string seen = "no screenshot";
+        bool red = WaitFor([&] {
+            Shot shot = ScreenShot();
+            if (shot.width != screen.w || shot.height != screen.h) return false;
+            for (int y = std::max(g.y, 0); y < std::min(g.y + g.h, screen.h); ++y)
+                for (int x = std::max(g.x, 0); x < std::min(g.x + g.w, screen.w); ++x) {
+                    const uint8_t* p = shot.at(x, y);
+                    if (p[0] != 255 || p[1] != 0 || p[2] != 0) {
+                        seen = "at " + std::to_string(x) + "," + std::to_string(y) + " of " + theirs + ": " +
+                               std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+                        return false;
+                    }
+                }
+            return true;
+        });
+        return red ? "" : seen;
+    }
+    // The program of the first entry, started with Enter: its process and its window.
+    std::pair<pid_t, std::string> StartTheirs(const fs::path& pid_file) {
+        Xdo({"key", "Return"});
+        pid_t shown = 0;
+        if (!WaitFor([&] { return (shown = std::atoi(ReadText(pid_file).c_str())) > 0; }, 60)) return {0, ""};
+        Ran found = X({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(shown)}, 60);
+        return {shown, found.out.substr(0, found.out.find('\n'))};
     }
 
     DemoCopy demo_;
@@ -775,6 +858,115 @@ TEST_F(WindowTest, AStartUpMessageStaysInTheWindowUntilAKey) {
     vok_ = -1;
     EXPECT_EQ(status, 1) << ReadText(l.err);
     EXPECT_EQ(ReadText(l.out), "ERROR: Can not open 'VOK.INI' in " + fs::canonical(demo_.dir).string() + ".\n");
+}
+
+// A program that shows a window of its own is seen: the full-screen shell makes way for
+// it while it runs, and comes back full screen, with the keys, once it has ended.
+TEST_F(WindowTest, AProgramsOwnWindowIsSeenOverTheFullScreenShellWhichComesBackAfterIt) {
+    StartX("1280x1024", true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::copy_file(XSHOW_PROGRAM, demo_.dir / "xshow");
+    fs::path pid_file = demo_.scratch / "xshow.pid";
+    FirstEntryRuns("%Exe_Path\\XSHOW.EXE " + pid_file.string());
+    std::vector<Image> want = FullScreenPictures();
+    ASSERT_FALSE(HasFailure());
+    const Rect screen = Screen();
+    const Placed full{0, 32, 2};
+    std::string window = StartFullScreen({{"VOKPC_FULLSCREEN", "1"}}, want);
+    ASSERT_FALSE(window.empty()) << ReadText(err_);
+
+    Xdo({"windowfocus", "--sync", window});
+    auto [shown, theirs] = StartTheirs(pid_file);
+    ASSERT_GT(shown, 0) << "the program did not start; " << ReadText(err_);
+    ASSERT_FALSE(theirs.empty()) << "the program's window did not appear";
+    EXPECT_TRUE(WaitFor([&] { return !Viewable(window); })) << "the shell's window is still shown";
+    EXPECT_EQ(SeenInRed(theirs), "") << "the program's window is covered";
+
+    // Its end brings the shell back as it was, in front, with the keys.
+    kill(shown, SIGTERM);
+    EXPECT_TRUE(WaitFor([&] { return Viewable(window); })) << "the shell's window did not come back";
+    EXPECT_EQ(WaitForGeometry(window, screen), screen) << "full screen again";
+    EXPECT_TRUE(WaitFor([&] { return X({"xdotool", "getwindowfocus"}).out == window + "\n"; })) << "the keys";
+    // The shell's pointer goes where the host pointer is when that moves.
+    Xdo({"mousemove", "1198", "898"});
+    Xdo({"mousemove", "1200", "900"});
+    EXPECT_EQ(WaitUntilShows(window, want[0], 60, full, screen), "");
+    X({"xdotool", "key", "Down"});  // sent to whichever window has the keys
+    EXPECT_EQ(WaitUntilShows(window, want[1], 60, full, screen), "") << "a key reaches the shell";
+    EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+}
+
+// Without a window manager nothing can be iconified: the shell's window goes under the
+// program's (which opens under it here), and comes to the front again, with the keys,
+// when the program ends.
+TEST_F(WindowTest, WithoutAWindowManagerTheShellGoesUnderAProgramsWindow) {
+    StartX("1280x1024");
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::copy_file(XSHOW_PROGRAM, demo_.dir / "xshow");
+    fs::path pid_file = demo_.scratch / "xshow.pid";
+    FirstEntryRuns("%Exe_Path\\XSHOW.EXE " + pid_file.string() + " --under");
+    std::vector<Image> want = Headless("snap start.png\nkey Alt+Q\n", {"start.png"});
+    ASSERT_FALSE(HasFailure());
+    Xdo({"mousemove", "0", "0"});
+    std::string window = StartShell();
+    ASSERT_FALSE(window.empty()) << ReadText(err_);
+    ASSERT_EQ(WaitUntilShows(window, want[0], 60), "");
+    Xdo({"windowfocus", "--sync", window});
+    auto [shown, theirs] = StartTheirs(pid_file);
+    ASSERT_GT(shown, 0) << "the program did not start; " << ReadText(err_);
+    ASSERT_FALSE(theirs.empty()) << "the program's window did not appear";
+    EXPECT_EQ(SeenInRed(theirs), "") << "the program's window is under the shell's";
+    kill(shown, SIGTERM);
+    EXPECT_TRUE(WaitFor([&] { return X({"xdotool", "getwindowfocus"}).out == window + "\n"; })) << "the keys";
+    EXPECT_EQ(WaitUntilShows(window, want[0], 60), "") << "in front again";
+    EXPECT_EQ(Quit(window), 0) << ReadText(err_);
+}
+
+// Kiosk use: full screen held, the window manager's close ignored, the shell started
+// again when it ends; SIGTERM ends it for good, as Alt+Q would.
+TEST_F(WindowTest, AKioskHoldsFullScreenIgnoresCloseStartsAgainAndEndsOnSigterm) {
+    StartX("1280x1024", true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::vector<Image> want = FullScreenPictures();
+    ASSERT_FALSE(HasFailure());
+    const fs::path vmode = demo_.scratch / "vmode.log";
+    auto starts_and_ends = [&] { return ReadLines(vmode).size(); };
+    const Rect screen = Screen();
+    const Placed full{0, 32, 2};
+    std::string window = StartFullScreen({{"VOKPC_KIOSK", "1"}}, want);
+    ASSERT_FALSE(window.empty()) << "a kiosk starts in full screen; " << ReadText(err_);
+
+    // Alt+Enter, then Down: by the time Down shows, Alt+Enter has been taken.
+    Xdo({"windowfocus", "--sync", window});
+    Xdo({"key", "--delay", "100", "alt+Return", "Down"});
+    EXPECT_EQ(WaitUntilShows(window, want[1], 60, full, screen), "") << "full screen held";
+    EXPECT_EQ(Geometry(window), screen);
+    // A close, then Up: the shell is still there and still takes keys.
+    ASSERT_EQ(X({XCLOSE_PROGRAM, window}).status, 0);
+    Xdo({"key", "Up"});
+    EXPECT_EQ(WaitUntilShows(window, want[0], 60, full, screen), "") << "the close is ignored";
+    EXPECT_TRUE(Running(vok_));
+    EXPECT_EQ(starts_and_ends(), 1u) << "one start so far";
+
+    // Esc in the main menu ends the shell, and it starts again in a new window.
+    Xdo({"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return starts_and_ends() >= 3; }, 60)) << "no new start; " << ReadText(err_);
+    ASSERT_TRUE(Running(vok_)) << ReadText(err_);
+    std::string again;
+    ASSERT_TRUE(WaitFor([&] {
+        Ran found = X({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(vok_)});
+        again = found.out.substr(0, found.out.find('\n'));
+        return !again.empty() && again != window;
+    }, 60)) << "no window of the new start";
+    EXPECT_EQ(WaitForGeometry(again, screen), screen);
+    EXPECT_EQ(WaitUntilShows(again, want[2], 60, full, screen), "") << "the main menu, as at the first start";
+
+    // SIGTERM: the end of a session, as Alt+Q ends the shell, and no new start.
+    kill(vok_, SIGTERM);
+    int status = Finish(vok_, 60);
+    vok_ = -1;
+    EXPECT_EQ(status, 0) << ReadText(err_);
+    EXPECT_EQ(starts_and_ends(), 4u) << "the second run ended as the shell ends, handing the mode back";
 }
 
 // A shell folder outside the build tree without the window module beside its program

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "pc/rt/farmem.h"
-#include "pc/memory.h"
+#include "pc/memory/memory.h"
 #include "pc/rt/regs.h"
 #include "support/board_fixture.h"
 

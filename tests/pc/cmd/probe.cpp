@@ -3,7 +3,9 @@
 // PROBE_LOG, writes "out" to standard output (or, with PROBE_CAT=1, copies standard
 // input there) and ends with the status PROBE_EXIT. With PROBE_ERR=1 it also writes
 // "err" to standard error; with PROBE_TTY=1 it logs what it has for a terminal; with
-// PROBE_READ=1 it logs the line it reads from standard input ("eof" for none).
+// PROBE_READ=1 it logs the line it reads from standard input ("eof" for none); with
+// PROBE_SIGNALS=1 the signals it has ignored and blocked. Built with PROBE_NO_TERMINAL,
+// its file says that it never reads a terminal.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -11,6 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#ifdef PROBE_NO_TERMINAL
+#include "pc/rt/no_terminal.h"
+VOKPC_NO_TERMINAL;
+#endif
 
 static bool on(const char* name) {
     const char* v = std::getenv(name);
@@ -33,6 +41,19 @@ int main(int argc, char** argv) {
         const char* term = std::getenv("TERM");
         std::fprintf(log, "tty %d%d%d size %dx%d term %s leader %d foreground %d\n", isatty(0), isatty(1), isatty(2),
                      ws.ws_col, ws.ws_row, term ? term : "-", getsid(0) == getpid(), tcgetpgrp(0) == getpgrp());
+    }
+    if (log && on("PROBE_SIGNALS")) {
+        // As the process table has them: "SigIgn:\t<hex>" and "SigBlk:\t<hex>".
+        FILE* status = std::fopen("/proc/self/status", "r");
+        char line[256];
+        std::string ignored = "?", blocked = "?";
+        while (status && std::fgets(line, sizeof line, status)) {
+            line[std::strcspn(line, "\n")] = 0;
+            if (std::strncmp(line, "SigIgn:\t", 8) == 0) ignored = line + 8;
+            if (std::strncmp(line, "SigBlk:\t", 8) == 0) blocked = line + 8;
+        }
+        if (status) std::fclose(status);
+        std::fprintf(log, "ignored %s blocked %s\n", ignored.c_str(), blocked.c_str());
     }
     if (on("PROBE_READ")) {
         char line[256];

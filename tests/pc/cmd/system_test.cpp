@@ -1,5 +1,7 @@
 // The command interpreter run for real: the probe program is copied into the scratch
 // drive under various names and reports what it was given.
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -12,7 +14,7 @@
 #include "pc/console/console.h"
 #include "pc/console/screen.h"
 #include "pc/rt/crt.h"
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "support/pc_fixture.h"
@@ -33,25 +35,26 @@ protected:
         log = fs::temp_directory_path() / ("vok-probe-" + std::to_string(getpid()) + ".log");
         fs::remove(log);
         setenv("PROBE_LOG", log.c_str(), 1);
-        for (const char* v : {"PROBE_CAT", "PROBE_EXIT", "PROBE_ERR", "PROBE_TTY", "PROBE_READ"}) unsetenv(v);
+        for (const char* v : {"PROBE_CAT", "PROBE_EXIT", "PROBE_ERR", "PROBE_TTY", "PROBE_READ", "PROBE_SIGNALS"}) unsetenv(v);
         pc::console::install("D:\\VOK\\VOK");
         const char* p = std::getenv("PATH");
         saved_path = p ? p : "";
     }
     void TearDown() override {
         setenv("PATH", saved_path.c_str(), 1);
-        for (const char* v : {"PROBE_LOG", "PROBE_CAT", "PROBE_EXIT", "PROBE_ERR", "PROBE_TTY", "PROBE_READ"})
+        for (const char* v : {"PROBE_LOG", "PROBE_CAT", "PROBE_EXIT", "PROBE_ERR", "PROBE_TTY", "PROBE_READ", "PROBE_SIGNALS"})
             unsetenv(v);
         pc::input::player::stop();
         fs::remove(log);
         PcFixture::TearDown();
     }
 
-    // Puts a copy of the probe at `rel` below the scratch folder.
-    fs::path Install(const std::string& rel) {
+    // Puts a copy of the probe (or of the one that needs no terminal) at `rel` below
+    // the scratch folder.
+    fs::path Install(const std::string& rel, const char* probe = CMD_PROBE) {
         fs::path p = scratch / rel;
         fs::create_directories(p.parent_path());
-        fs::copy_file(CMD_PROBE, p, fs::copy_options::overwrite_existing);
+        fs::copy_file(probe, p, fs::copy_options::overwrite_existing);
         fs::permissions(p, fs::perms::owner_all);
         return root / rel;
     }
@@ -245,6 +248,75 @@ TEST_F(CommandInterpreter, TheProgramRunsOnATerminalOfItsOwn) {
         EXPECT_EQ(r[2], c.terminal) << c.command;
     }
     unsetenv("TERM");
+}
+
+TEST_F(CommandInterpreter, AProgramThatNeedsNoTerminalGetsNoneWhenItsOutputIsRedirected) {
+    Install("tool");
+    Install("quiet", CMD_QUIET_PROBE);
+    WriteFile("IN.TXT", "typed\n");
+    setenv("PROBE_TTY", "1", 1);
+    setenv("PROBE_ERR", "1", 1);
+    struct Case {
+        const char* command;
+        const char* terminal;  // what the probe logs
+        const char* read;      // the line it read, or null when it reads nothing
+        const char* out;       // OUT.TXT after the run
+        Lines console;
+        const char* copied;  // the console's copy on standard output
+    } cases[] = {
+        {"QUIET > OUT.TXT", "tty 000 size 0x0 term xterm leader 0 foreground 0", "read eof", "out\n", {"err"}, "err\n"},
+        {"QUIET < IN.TXT >>OUT.TXT", "tty 000 size 0x0 term xterm leader 0 foreground 0", "read typed", "out\n", {"err"},
+         "err\n"},
+        {"QUIET > OUT.TXT 2>&1", "tty 000 size 0x0 term xterm leader 0 foreground 0", nullptr, "out\nerr\n", {}, ""},
+        {"QUIET > NUL 2> OUT.TXT", "tty 000 size 0x0 term xterm leader 0 foreground 0", nullptr, "err\n", {}, ""},
+        // Output on the console, or a program that says nothing: a terminal as ever.
+        {"QUIET", "tty 111 size 80x25 term xterm leader 1 foreground 1", nullptr, "", {"out", "err"}, "out\nerr\n"},
+        {"TOOL > OUT.TXT", "tty 101 size 80x25 term xterm leader 1 foreground 1", nullptr, "out\n", {"err"}, "err\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(scratch / "OUT.TXT");
+        if (c.read) setenv("PROBE_READ", "1", 1);
+        else unsetenv("PROBE_READ");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(crt::system(c.command), 0) << c.command;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.copied) << c.command;
+        Lines r = Report();
+        ASSERT_GE(r.size(), 3u) << c.command;
+        EXPECT_EQ(r[2], c.terminal) << c.command;
+        if (c.read) {
+            EXPECT_EQ(r.back(), c.read) << c.command;
+        }
+        EXPECT_EQ(ReadFile(scratch / "OUT.TXT"), c.out) << c.command;
+        int row, col;
+        pc::console::screen::cursor(row, col);
+        EXPECT_EQ(col, 0) << c.command << ": a line ends at the start of the next";
+        EXPECT_EQ(Console(), c.console) << c.command;
+    }
+}
+
+TEST_F(CommandInterpreter, TheProgramStartsWithEverySignalAtItsDefaultAndNoneBlocked) {
+    Install("tool");
+    Install("quiet", CMD_QUIET_PROBE);
+    setenv("PROBE_SIGNALS", "1", 1);
+    struct sigaction ignore {}, catcher {}, old_usr1, old_usr2;
+    ignore.sa_handler = SIG_IGN;
+    catcher.sa_handler = [](int) {};
+    sigaction(SIGUSR1, &ignore, &old_usr1);
+    sigaction(SIGUSR2, &catcher, &old_usr2);
+    sigset_t term, old_mask;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, &old_mask);
+    for (const char* command : {"TOOL", "TOOL > OUT.TXT", "QUIET > OUT.TXT"}) {
+        EXPECT_EQ(crt::system(command), 0) << command;
+        Lines r = Report();
+        ASSERT_GE(r.size(), 3u) << command;
+        EXPECT_EQ(r[2], "ignored 0000000000000000 blocked 0000000000000000") << command;
+    }
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    sigaction(SIGUSR1, &old_usr1, nullptr);
+    sigaction(SIGUSR2, &old_usr2, nullptr);
+    Console();
 }
 
 TEST_F(CommandInterpreter, StandardErrorIsRedirectedAsInPosixShells) {

@@ -115,22 +115,57 @@ std::vector<std::vector<uint8_t>> Views(std::initializer_list<int> views) {
     return out;
 }
 
+// Line i of output in one of the styles a program writes: empty, short, 80 wide and
+// wrapping lines of letters, with attribute changes (SGR) among them.
+std::string Letters(int i) { return std::string(size_t(i * 7 % 170), char('a' + i % 26)); }
+std::string ColourListing(int i) {
+    // Colours round names, each reset before the line ends.
+    const char* sgr[] = {"\x1b[01;34m", "\x1b[38;5;208m", "\x1b[38;2;255;128;0m", "\x1b[40;31;01m", "\x1b[4m"};
+    std::string line;
+    for (int k = 0; k < 1 + i % 9; ++k) line += std::string(sgr[(i + k) % 5]) + Letters(i + k).substr(0, 12) + "\x1b[0m  ";
+    return line;
+}
+std::string PenAcrossLineEnds(int i) {
+    // Background, underline, reverse and bold left set over line ends and wraps, and
+    // changed between a line's 80th character and its 81st.
+    const char* sgr[] = {"\x1b[44m", "\x1b[4;33m", "\x1b[7m", "\x1b[0m", "\x1b[1;38;5;100;48;2;0;0;90m", "\x1b[24;27m", "\x1b[m"};
+    std::string text = Letters(i);
+    if (text.size() > 80) text.insert(80, sgr[(i + 1) % 7]);
+    return sgr[i % 7] + text;
+}
+std::string EveryParameter(int i) {
+    // Each number an SGR may hold, those that change nothing drawn among them, and a
+    // reset only every few lines.
+    int p = i % 110;
+    std::string sgr = "\x1b[" + std::to_string(p) + (p == 38 || p == 48 ? ";5;" + std::to_string(i % 256) : "") + "m";
+    return sgr + Letters(i).substr(0, 30) + (i % 5 == 0 ? "\x1b[0m" : "");
+}
+
 TEST_F(ConsoleScreen, OutputAtOnceShowsWhatOutputInPiecesShows) {
-    // Lines that scroll away unseen are not drawn; what stays, and what the scrollback
-    // holds, must not differ from writing the same output a line at a time.
+    // Lines that scroll away unseen are not drawn; what stays, what the scrollback holds
+    // and the pen left must not differ from writing the same output a line at a time.
     struct Case {
         const char* what;
+        std::string (*line)(int);
         int lines;
-    } cases[] = {{"a few screens", 40}, {"more than the scrollback keeps", 2000}};
+    } cases[] = {
+        {"a few screens", Letters, 40},
+        {"more than the scrollback keeps", Letters, 2000},
+        {"a colour listing", ColourListing, 120},
+        {"the pen kept across line ends", PenAcrossLineEnds, 90},
+        {"every SGR parameter", EveryParameter, 400},
+    };
+    static std::string answers;
+    screen::set_sink([](const char* s, size_t n) { answers.append(s, n); });
     for (const Case& c : cases) {
         std::vector<std::string> pieces = {"a partial first line "};
-        for (int i = 0; i < c.lines; ++i) {
-            std::string line(size_t(i * 7 % 170), char('a' + i % 26));  // empty, short, 80 wide and wrapping
-            pieces.push_back(line + "\r\n");
-        }
+        for (int i = 0; i < c.lines; ++i) pieces.push_back(c.line(i) + "\r\n");
         pieces.push_back("the last line, not ended");
         std::string all;
         for (size_t i = 1; i < pieces.size(); ++i) all += pieces[i];
+        // What the pen is at the end: a character written in it, and the terminal's
+        // own report of it.
+        const std::string pen_shown = "X\x1bP$qm\x1b\\";
         for (size_t split : {size_t(0), all.size() / 2, all.size() - 3}) {
             SCOPED_TRACE(std::string(c.what) + ", split at " + std::to_string(split));
             // A screen in use: a coloured row that scrolls off first.
@@ -139,29 +174,35 @@ TEST_F(ConsoleScreen, OutputAtOnceShowsWhatOutputInPiecesShows) {
                 Show("\x1b[44;33mcoloured\x1b[0m\r\n");
                 screen::set_plain(true);
                 screen::feed(pieces[0]);
+                answers.clear();
             };
             start();
             for (size_t i = 1; i < pieces.size(); ++i) screen::feed(pieces[i]);
+            screen::feed(pen_shown);
             screen::draw(true);
             std::vector<std::string> rows;
             for (int r = 0; r < screen::rows; ++r) rows.push_back(screen::row_text(r));
             int row, col;
             screen::cursor(row, col);
+            std::string pen = answers;
             auto views = Views({0, 1, 24, 25, 3000});
 
             start();
             screen::feed(all.substr(0, split));
             screen::feed(all.substr(split));
+            screen::feed(pen_shown);
             screen::draw(true);
             for (int r = 0; r < screen::rows; ++r) EXPECT_EQ(screen::row_text(r), rows[size_t(r)]) << "row " << r;
             int row2, col2;
             screen::cursor(row2, col2);
             EXPECT_EQ(row2, row);
             EXPECT_EQ(col2, col);
+            EXPECT_EQ(answers, pen);
             auto views2 = Views({0, 1, 24, 25, 3000});
             for (size_t v = 0; v < views.size(); ++v) EXPECT_TRUE(views[v] == views2[v]) << "view " << v;
         }
     }
+    screen::set_sink(nullptr);
 }
 
 TEST_F(ConsoleScreen, TheViewPagesBackThroughWhatScrolledOffInItsColours) {

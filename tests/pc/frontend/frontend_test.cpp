@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/devices.h"
-#include "pc/settings.h"
+#include "pc/machine/devices.h"
+#include "pc/machine/settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pc/board/board.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "pc/rt/regs.h"
 #include "support/board_fixture.h"
 #include "support/png_read.h"

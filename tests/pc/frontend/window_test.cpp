@@ -13,8 +13,9 @@
 
 #include "pc/rt/crt.h"
 #include "pc/console/console.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "pc/frontend/window.h"
+#include "pc/input/pad.h"
 #include "pc/rt/regs.h"
 #include "support/board_fixture.h"
 
@@ -370,6 +371,94 @@ TEST_F(WindowTest, PasteKeysPasteTheClipboardToTheProgramAndPageKeysStayOut) {
     key(SDLK_PAGEUP, KMOD_LSHIFT);
     Settle();
     EXPECT_EQ(Keys(), std::string("\0\x52\0\x49", 4));
+}
+
+// A game controller plugged in while the window is open gives keys by the PC's pad
+// table; a held direction repeats until it is let go or the controller is pulled out.
+TEST_F(WindowTest, AGameControllerGivesKeysAndAHeldDirectionRepeats) {
+    pc::install_input();
+    // The dummy driver's window never has the keys, and SDL gives a controller's
+    // events only to a program in front unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr);
+    Settle();  // the window takes the controller as it comes
+    ASSERT_TRUE(SDL_IsGameController(index));
+
+    struct Case {
+        SDL_GameControllerButton button;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, "\r"},
+        {SDL_CONTROLLER_BUTTON_B, "\x1b"},
+        {SDL_CONTROLLER_BUTTON_X, std::string("\0\x32", 2)},  // Alt+M
+        {SDL_CONTROLLER_BUTTON_Y, ""},
+        {SDL_CONTROLLER_BUTTON_START, std::string("\0\x3b", 2)},  // F1
+        {SDL_CONTROLLER_BUTTON_BACK, std::string("\0\x3c", 2)},   // F2
+        {SDL_CONTROLLER_BUTTON_GUIDE, std::string("\0\x10", 2)},  // Alt+Q
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, std::string("\0\x48", 2)},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, std::string("\0\x50", 2)},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, std::string("\0\x4b", 2)},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, std::string("\0\x4d", 2)},
+    };
+    for (const Case& c : cases) {
+        SDL_JoystickSetVirtualButton(pad, c.button, 1);
+        Settle();
+        SDL_JoystickSetVirtualButton(pad, c.button, 0);
+        Settle();
+        EXPECT_EQ(Keys(), c.keys) << SDL_GameControllerGetStringForButton(c.button);
+    }
+
+    // Held, a direction comes again and again; let go, it stops. The window is pumped
+    // for longer than the repeat's pause and two of its steps, then the keys are read.
+    auto pump_for = [](Uint32 ms) {
+        for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < ms;) pc::frontend_pump(10);
+    };
+    const Uint32 three = 3 * (pc::input::pad::first_ms + 2 * pc::input::pad::next_ms);
+    auto repeats = [&](const std::string& key) {
+        pump_for(three);
+        std::string got = Keys();
+        return got.size() >= 3 * key.size() && got.substr(0, 3 * key.size()) == key + key + key;
+    };
+    auto then_none = [&] {
+        Keys();
+        pump_for(three);
+        return Keys();
+    };
+    const std::string down("\0\x50", 2), left("\0\x4b", 2);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+    EXPECT_TRUE(repeats(down)) << "the D-pad held";
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
+    Settle();
+    EXPECT_EQ(then_none(), "");
+
+    // The left stick points past its dead zone; inside it, nothing.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 8000);
+    Settle();
+    EXPECT_EQ(Keys(), "") << "inside the dead zone";
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    EXPECT_TRUE(repeats(left)) << "the stick held to the left";
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Settle();
+    EXPECT_EQ(then_none(), "");
+
+    // Pulled out while a direction is held: the repeat ends with it.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+    Settle();
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    Settle();
+    EXPECT_EQ(then_none(), "");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
 }
 
 TEST_F(WindowTest, AltEnterSwitchesFullScreenAndIsNotAKey) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "cases.h"
-#include "pc/boot.h"
-#include "pc/dosfs.h"
-#include "pc/settings.h"
+#include "pc/machine/boot.h"
+#include "pc/dos/dosfs.h"
+#include "pc/machine/settings.h"
 #include "tools/vokcheck/check.h"
 #include "vok/freemenu.h"
 #include "vok/globals.h"

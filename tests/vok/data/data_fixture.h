@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "pc/memory.h"
+#include "pc/memory/memory.h"
 #include "support/pc_fixture.h"
 #include "vok/globals.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dos/alloc.h"
-#include "pc/memory.h"
+#include "pc/memory/memory.h"
 #include "support/board_fixture.h"
 #include "support/giflib.h"
 #include "support/process.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dos/alloc.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 #include "pc/input/player.h"
 #include "pc/input/script.h"
 #include "screen_fixture.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/boot.h"
-#include "pc/memory.h"
+#include "pc/machine/boot.h"
+#include "pc/memory/memory.h"
 #include "support/scratch.h"
 #include "support/test_config.h"
 

@@ -34,4 +34,8 @@ bool leaving();
 // program has long found nothing new. (The event script player hooks the
 // same services and applies its next happening once the program has seen the last.)
 void poll();
+
+// Whether the program has asked the keyboard or mouse for input since the PC started:
+// one that never did could not start (its configuration is missing, say).
+bool asked_for_input();
 }  // namespace pc::input

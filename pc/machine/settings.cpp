@@ -1,4 +1,4 @@
-#include "pc/settings.h"
+#include "pc/machine/settings.h"
 
 #include <sys/stat.h>
 
@@ -98,7 +98,7 @@ bool read_settings(Settings& s, std::string& error) {
         s.board = kinds[i];
     }
     for (auto [name, flag] : {std::pair{"VOKPC_MOUSE", &s.mouse}, std::pair{"VOKPC_MONO", &s.mono},
-                              std::pair{"VOKPC_FULLSCREEN", &s.fullscreen}}) {
+                              std::pair{"VOKPC_FULLSCREEN", &s.fullscreen}, std::pair{"VOKPC_KIOSK", &s.kiosk}}) {
         if (const char* v = given(name)) {
             static const char* const words[] = {"0", "1"};
             int i = choice(trimmed(v), words);
@@ -106,6 +106,7 @@ bool read_settings(Settings& s, std::string& error) {
             *flag = i == 1;
         }
     }
+    if (s.kiosk) s.fullscreen = true;  // a kiosk's screen is the shell's alone
     if (const char* v = given("VOKPC_MEMORY")) {
         unsigned long n;
         // Room for the vectors and BIOS data below the first block, and at most 640 KiB.

@@ -12,41 +12,44 @@
 #include <string>
 #include <vector>
 
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 
 namespace crt {
 namespace {
 // A text stream: the host file read through a filter that drops each CR that comes
-// right before a LF. A CR at the end of one read is held back until the next byte
-// is known.
+// right before a LF. A CR at the end of one read is settled by the next byte, which
+// is kept for the next read when it is no LF.
 struct TextReader {
     FILE* file;
-    int held = -1;  // a CR waiting for its successor
+    int held = -1;  // the byte after a CR that ended the last read
 };
 
 ssize_t text_read(void* cookie, char* buf, size_t size) {
     auto* t = static_cast<TextReader*>(cookie);
+    if (size == 0) return 0;
+    // A block at a time (the menus and the configuration are read through here), the
+    // CRs dropped in place.
     size_t n = 0;
-    while (n < size) {
-        int c;
-        if (t->held >= 0) {
-            c = t->held;
-            t->held = -1;
-        } else {
-            c = std::fgetc(t->file);
-            if (c == EOF) break;
-        }
+    if (t->held >= 0) {
+        buf[n++] = static_cast<char>(t->held);
+        t->held = -1;
+    }
+    n += std::fread(buf + n, 1, size - n, t->file);
+    size_t out = 0;
+    for (size_t i = 0; i < n; ++i) {
+        char c = buf[i];
         if (c == '\r') {
-            int next = std::fgetc(t->file);
-            if (next == '\n') {
+            if (i + 1 < n) {
+                if (buf[i + 1] == '\n') continue;
+            } else if (int next = std::fgetc(t->file); next == '\n') {
                 c = '\n';
             } else if (next != EOF) {
                 t->held = next;
             }
         }
-        buf[n++] = static_cast<char>(c);
+        buf[out++] = c;
     }
-    return static_cast<ssize_t>(n);
+    return static_cast<ssize_t>(out);
 }
 
 int text_seek(void* cookie, off64_t* pos, int whence) {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/boot.h"
+#include "pc/machine/boot.h"
 #include "pc/machine/lifetime.h"
 
 int vokpc_main(int argc, char** argv);

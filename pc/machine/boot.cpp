@@ -1,4 +1,4 @@
-#include "pc/boot.h"
+#include "pc/machine/boot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,11 +10,12 @@
 
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
-#include "pc/devices.h"
-#include "pc/dosfs.h"
+#include "pc/machine/devices.h"
+#include "pc/dos/dosfs.h"
 #include "pc/machine/lifetime.h"
-#include "pc/memory.h"
-#include "pc/settings.h"
+#include "pc/machine/restart.h"
+#include "pc/memory/memory.h"
+#include "pc/machine/settings.h"
 
 namespace pc {
 namespace {
@@ -75,6 +76,8 @@ int boot(const char* argv0, std::string& dos_argv0) {
         std::fprintf(stderr, "vokpc: bad setting %s\n", error.c_str());
         return 2;
     }
+    // First, so that the kiosk's new start comes after every other step of the exit.
+    if (settings().kiosk) machine::arm_restart();
     // Before anything else that runs at exit, so that the programs are ended after
     // the run's own ending steps.
     machine::watch_programs();

@@ -24,6 +24,9 @@ struct Settings {
     bool mouse = true;            // VOKPC_MOUSE
     bool mono = false;            // VOKPC_MONO
     bool fullscreen = false;      // VOKPC_FULLSCREEN: the window starts in full screen
+    // VOKPC_KIOSK: full screen held, the window's close ignored, the program started
+    // again whenever it ends by itself (pc/machine/restart.h)
+    bool kiosk = false;
     uint32_t memory = 655360;     // VOKPC_MEMORY
     std::array<std::string, 26> drives{};  // VOKPC_DRIVE_<L>: host folder, empty unmapped
     std::string record, play;     // VOKPC_RECORD, VOKPC_PLAY

@@ -1,4 +1,4 @@
-#include "pc/dosfs.h"
+#include "pc/dos/dosfs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -211,7 +211,9 @@ int open_file(const char* dos_path, int flags, std::string& host) {
         errno = ENOENT;
         return -1;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The status flags as asked, without the O_NONBLOCK of the open: no need to read
+    // them back first.
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 

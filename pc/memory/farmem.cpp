@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "pc/memory.h"
+#include "pc/memory/memory.h"
 
 namespace pc {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "pc/rt/crt.h"
-#include "pc/devices.h"
+#include "pc/machine/devices.h"
 
 namespace crt {
 int putch(int c) {

@@ -1,8 +1,0 @@
-// boardstat: prints the board status report line that the shell's status window and
-// video mode query read. The report is fixed; the hardware is not consulted.
-#include <cstdio>
-
-int main() {
-    std::printf("NEC 5D,4,Turbo Memory,1,8/16 Video Memory,0,Reserved,1,Turbo BIOS,1,8-bit,VGA,Loaded,1.0,512K\n");
-    return 0;
-}
