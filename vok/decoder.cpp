@@ -260,21 +260,30 @@ constexpr int ROW_DONE = -2;
         }
         const unsigned n = CodeAt(bit_pos, mask);
         bit_pos += width;
-        // A code equal to the next slot is the previous string followed by its own
-        // first pixel, taken here as well: its first pixel comes from the previous
-        // code, and its string is the entry just made.
-        const uint64_t source_info = n < next_free ? Info(n) : prev_info;
-        if (n > next_free || (source_info & STACK_ONLY)) [[unlikely]] {
-            stop = static_cast<int>(n);
-            break;
-        }
-        const uint8_t k = FirstPixel(source_info);
-        const NewEntry e = Extend(prev, prev_segment, prev_info, k);
-        uint64_t segment = e.segment;
-        uint64_t info = e.info;
-        if (n != next_free) {
+        uint64_t segment;
+        uint64_t info;
+        uint8_t k;
+        NewEntry e;
+        if (n < next_free) [[likely]] {
+            info = Info(n);
+            if (info & STACK_ONLY) [[unlikely]] {
+                stop = static_cast<int>(n);
+                break;
+            }
             segment = Segment(n);
-            info = source_info;
+            k = FirstPixel(info);
+            e = Extend(prev, prev_segment, prev_info, k);
+        } else {
+            // A code equal to the next slot is the previous string followed by its own
+            // first pixel, taken here as well: its string is the entry it makes.
+            if (n != next_free || (prev_info & STACK_ONLY)) {
+                stop = static_cast<int>(n);
+                break;
+            }
+            k = FirstPixel(prev_info);
+            e = Extend(prev, prev_segment, prev_info, k);
+            segment = e.segment;
+            info = e.info;
         }
         prev_segment = segment;
         prev_info = info;
