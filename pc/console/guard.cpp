@@ -42,8 +42,35 @@ bool in(const Range (&table)[N], uint32_t c) {
     return std::any_of(table, table + N, [c](const Range& r) { return c >= r.first && c <= r.last; });
 }
 
+// The width of each block of 256 characters where all of it has one width (0, 1 or
+// 2), or `mixed` where the ranges above must be looked through: text outside ASCII
+// (and the U+FFFD of bad bytes) mostly finds its width in one look.
+constexpr uint8_t mixed = 3;
+constexpr uint32_t block_count = 0x110000 / 256;
+template <size_t N>
+constexpr int block_cover(const Range (&table)[N], uint32_t first, uint32_t last) {
+    // 2 where one range covers the whole block, 1 where one covers part of it.
+    int cover = 0;
+    for (const Range& r : table) {
+        if (r.first <= first && r.last >= last) return 2;
+        if (r.first <= last && r.last >= first) cover = 1;
+    }
+    return cover;
+}
+constexpr std::array<uint8_t, block_count> block_width = [] {
+    std::array<uint8_t, block_count> t{};
+    for (uint32_t b = 0; b < block_count; ++b) {
+        uint32_t first = b * 256, last = first + 255;
+        int zero = block_cover(zero_width, first, last), two = block_cover(double_width, first, last);
+        t[b] = zero == 2 ? 0 : zero == 0 && two == 2 ? 2 : zero == 0 && two == 0 ? 1 : mixed;
+    }
+    return t;
+}();
+
 int width(uint32_t c) {
     if (c < 0x300) return 1;
+    uint8_t w = c < 0x110000 ? block_width[c >> 8] : 1;
+    if (w != mixed) return w;
     if (in(zero_width, c)) return 0;
     return in(double_width, c) ? 2 : 1;
 }
@@ -467,6 +494,30 @@ void Guard::sgr() {
         out_ += "\x1b[m";
         return;
     }
+    int n = csi_.count;
+    if (n <= max_params) {
+        // Most are a few attributes and the eight colours, passed on as read: at once,
+        // unless a colour of its own or a colon form needs the groups below.
+        char buf[4 + max_params * 11], *at = buf;
+        *at++ = char(ESC);
+        *at++ = '[';
+        bool concealed = charsets_.concealed;
+        int i = 0;
+        for (; i < n; ++i) {
+            uint32_t p = param(i, 0);
+            if (csi_.colon[i] || p == 38 || p == 48 || p == 58 || p == 59) break;
+            if (p == 0 || p == 28) concealed = false;
+            if (p == 8) concealed = true;
+            if (i) *at++ = ';';
+            at = write_number(at, p);
+        }
+        if (i == n) {
+            *at++ = 'm';
+            out_.append(buf, size_t(at - buf));
+            charsets_.concealed = concealed;
+            return;
+        }
+    }
     int in_sequence = 0;
     auto group = [&](std::initializer_list<uint32_t> numbers) {
         int len = int(numbers.size());
@@ -491,7 +542,6 @@ void Guard::sgr() {
         in_sequence += len;
     };
     auto colour_part = [](uint32_t v) { return std::min<uint32_t>(v, 255); };
-    int n = csi_.count;
     for (int i = 0; i < n;) {
         uint32_t p = param(i, 0);
         if (csi_.colon[i]) {

@@ -1,6 +1,8 @@
 #include "pc/console/unseen.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace pc::console::unseen {
 namespace {
@@ -11,6 +13,15 @@ constexpr std::array<bool, 256> text_table = [] {
     for (int c = 0x20; c < 0x7F; ++c) t[size_t(c)] = true;
     return t;
 }();
+
+// Whether any of the 8 bytes in w is outside printable ASCII (below 0x20, or above
+// 0x7E).
+inline bool any_special(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    uint64_t below = (w - ones * 0x20) & ~w;
+    uint64_t above = (w + ones * (127 - 0x7E)) | w;
+    return ((below | above) & highs) != 0;
+}
 
 // The end of an SGR that begins at s[i] (its ESC), or 0 when none begins there.
 size_t sgr_end(const char* s, size_t n, size_t i) {
@@ -27,6 +38,11 @@ bool lines_of(const char* s, size_t n, bool last_was_cr, std::vector<Line>& out)
     size_t begin = 0, cells = 0, i = 0;
     while (i < n) {
         size_t run = i;
+        // Eight bytes at a time while all are printable ASCII, as most of a line is.
+        for (uint64_t w; i + 8 <= n; i += 8) {
+            std::memcpy(&w, u + i, 8);
+            if (any_special(w)) break;
+        }
         while (i < n && text_table[u[i]]) ++i;
         cells += i - run;
         if (i == n) break;

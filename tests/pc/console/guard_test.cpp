@@ -172,6 +172,44 @@ TEST_F(ConsoleGuard, ConcealedTextShowsBlank) {
     EXPECT_EQ(Rows()[0], "shown") << "a full reset ends it";
 }
 
+TEST_F(ConsoleGuard, ConcealedCharactersTakeTheirOwnWidthInBlanks) {
+    // Each side of the edges of the blocks of no width and of double width.
+    struct Width {
+        uint32_t code;
+        int cells;
+    };
+    const Width widths[] = {
+        {0x00E9, 1},  {0x02FF, 1},  {0x0300, 0},  {0x036F, 0},   {0x0370, 1},   {0x10FF, 1},   {0x1100, 2},
+        {0x115F, 2},  {0x1160, 1},  {0x200B, 0},  {0x2010, 1},   {0x3000, 2},   {0x303F, 1},   {0x4E00, 2},
+        {0x9FFF, 2},  {0xA4D0, 1},  {0xD7A3, 2},  {0xD7A4, 1},   {0xFE0F, 0},   {0xFE10, 1},   {0xFEFF, 0},
+        {0xFF01, 2},  {0xFF61, 1},  {0xFFFD, 1},  {0x1F600, 2},  {0x1F650, 1},  {0x20000, 2},  {0x2FFFD, 2},
+        {0x2FFFE, 1}, {0x3FFFD, 2}, {0xE0100, 0}, {0xE01EF, 0},  {0xE01F0, 1},  {0x10FFFD, 1},
+    };
+    auto utf8 = [](uint32_t c) {
+        std::string s;
+        if (c < 0x80) {
+            s += char(c);
+        } else if (c < 0x800) {
+            s += char(0xC0 | (c >> 6));
+            s += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            s += char(0xE0 | (c >> 12));
+            s += char(0x80 | ((c >> 6) & 0x3F));
+            s += char(0x80 | (c & 0x3F));
+        } else {
+            s += char(0xF0 | (c >> 18));
+            s += char(0x80 | ((c >> 12) & 0x3F));
+            s += char(0x80 | ((c >> 6) & 0x3F));
+            s += char(0x80 | (c & 0x3F));
+        }
+        return s;
+    };
+    for (const Width& w : widths) {
+        Write({"\x1b[8m" + utf8(w.code) + "\x1b[m|"});
+        EXPECT_EQ(Rows()[0], std::string(size_t(w.cells), ' ') + "|") << std::hex << w.code;
+    }
+}
+
 TEST_F(ConsoleGuard, ColumnModeClearsTheScreenAndHomesTheCursor) {
     for (const char* mode : {"\x1b[?3h", "\x1b[?3l", "\x1b[?7;3h"}) {
         Write({"some text\r\nmore\x1b[10;20r\x1b[12;30H", mode, "X\x1b[25;1HY"});
