@@ -42,34 +42,31 @@ bool in(const Range (&table)[N], uint32_t c) {
     return std::any_of(table, table + N, [c](const Range& r) { return c >= r.first && c <= r.last; });
 }
 
-// The width of each block of 256 characters where all of it has one width (0, 1 or
-// 2), or `mixed` where the ranges above must be looked through: text outside ASCII
-// (and the U+FFFD of bad bytes) mostly finds its width in one look.
+// The width of each block of 64 characters where all of it has one width (0, 1 or 2),
+// or `mixed` where the ranges above must be looked through: text outside ASCII mostly
+// finds its width in one look.
 constexpr uint8_t mixed = 3;
-constexpr uint32_t block_count = 0x110000 / 256;
+constexpr uint32_t block_size = 64, block_count = 0x110000 / block_size;
 template <size_t N>
-constexpr int block_cover(const Range (&table)[N], uint32_t first, uint32_t last) {
-    // 2 where one range covers the whole block, 1 where one covers part of it.
-    int cover = 0;
-    for (const Range& r : table) {
-        if (r.first <= first && r.last >= last) return 2;
-        if (r.first <= last && r.last >= first) cover = 1;
-    }
-    return cover;
+constexpr void mark(std::array<uint8_t, block_count>& t, const Range (&table)[N], uint8_t w) {
+    // A block only one range touches, and wholly, has that range's width.
+    for (const Range& r : table)
+        for (uint32_t b = r.first / block_size; b <= r.last / block_size; ++b) {
+            bool whole = r.first <= b * block_size && r.last >= b * block_size + block_size - 1;
+            t[b] = whole && t[b] == 1 ? w : mixed;
+        }
 }
 constexpr std::array<uint8_t, block_count> block_width = [] {
     std::array<uint8_t, block_count> t{};
-    for (uint32_t b = 0; b < block_count; ++b) {
-        uint32_t first = b * 256, last = first + 255;
-        int zero = block_cover(zero_width, first, last), two = block_cover(double_width, first, last);
-        t[b] = zero == 2 ? 0 : zero == 0 && two == 2 ? 2 : zero == 0 && two == 0 ? 1 : mixed;
-    }
+    t.fill(1);
+    mark(t, zero_width, 0);
+    mark(t, double_width, 2);
     return t;
 }();
 
 int width(uint32_t c) {
-    if (c < 0x300) return 1;
-    uint8_t w = c < 0x110000 ? block_width[c >> 8] : 1;
+    if (c < 0x300 || c == 0xFFFD) return 1;  // U+FFFD stands for each bad byte
+    uint8_t w = c < 0x110000 ? block_width[c / block_size] : 1;
     if (w != mixed) return w;
     if (in(zero_width, c)) return 0;
     return in(double_width, c) ? 2 : 1;
