@@ -952,11 +952,14 @@ TEST_F(WindowTest, AKioskHoldsFullScreenIgnoresCloseStartsAgainAndEndsOnSigterm)
     Xdo({"key", "Escape"});
     EXPECT_TRUE(WaitFor([&] { return starts_and_ends() >= 3; }, 60)) << "no new start; " << ReadText(err_);
     ASSERT_TRUE(Running(vok_)) << ReadText(err_);
+    // The old window went with the program it belonged to, and the X server may hand the
+    // new start's window the same id once that connection is gone: with the new start
+    // in the mode utility's log, the visible window of the process is the new start's.
     std::string again;
     ASSERT_TRUE(WaitFor([&] {
         Ran found = X({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(vok_)});
         again = found.out.substr(0, found.out.find('\n'));
-        return !again.empty() && again != window;
+        return !again.empty();
     }, 60)) << "no window of the new start";
     EXPECT_EQ(WaitForGeometry(again, screen), screen);
     EXPECT_EQ(WaitUntilShows(again, want[2], 60, full, screen), "") << "the main menu, as at the first start";
