@@ -815,14 +815,18 @@ TEST_F(WindowTest, ASignalEndsTheShellFromTheWindowsWaits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::path script = demo_.scratch / "wait.scr";
-        std::ofstream(script) << c.keys << "snap wait.png\n" << c.leave;
+        std::ofstream(script) << "snap start.png\n" << c.keys << "snap wait.png\n" << c.leave;
         ShellRun headless = RunHeadless(demo_, script, demo_.scratch / "headless-vmode.log");
         ASSERT_EQ(headless.status, 0) << headless.err;
+        Image start = ReadPng(demo_.scratch / "start.png");
         Image wait = ReadPng(demo_.scratch / "wait.png");
 
         Launch l;
         std::string window = StartInWindow(l);
         ASSERT_FALSE(window.empty()) << "no window of the shell appeared; " << ReadText(l.err);
+        // Keys only once the menu is up: a key pressed while the shell still starts is
+        // not the one the wait is about.
+        EXPECT_EQ(WaitUntilShows(window, start, 60), "") << "the main menu";
         for (const std::string& k : c.xkeys) ASSERT_EQ(X({"xdotool", "key", k}).status, 0);
         EXPECT_EQ(WaitUntilShows(window, wait, 60), "") << "the shell waits";
         kill(vok_, c.signal);
@@ -952,11 +956,14 @@ TEST_F(WindowTest, AKioskHoldsFullScreenIgnoresCloseStartsAgainAndEndsOnSigterm)
     Xdo({"key", "Escape"});
     EXPECT_TRUE(WaitFor([&] { return starts_and_ends() >= 3; }, 60)) << "no new start; " << ReadText(err_);
     ASSERT_TRUE(Running(vok_)) << ReadText(err_);
+    // The old window went with the program it belonged to, and the X server may hand the
+    // new start's window the same id once that connection is gone: with the new start
+    // in the mode utility's log, the visible window of the process is the new start's.
     std::string again;
     ASSERT_TRUE(WaitFor([&] {
         Ran found = X({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(vok_)});
         again = found.out.substr(0, found.out.find('\n'));
-        return !again.empty() && again != window;
+        return !again.empty();
     }, 60)) << "no window of the new start";
     EXPECT_EQ(WaitForGeometry(again, screen), screen);
     EXPECT_EQ(WaitUntilShows(again, want[2], 60, full, screen), "") << "the main menu, as at the first start";
