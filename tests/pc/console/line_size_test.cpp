@@ -10,22 +10,16 @@
 #include "pc/console/screen.h"
 #include "pc/rt/regs.h"
 #include "support/board_fixture.h"
-#include "support/console_font.h"
+#include "support/console_fixture.h"
 
 namespace {
 namespace screen = pc::console::screen;
 
-class ConsoleLines : public vok_test::BoardFixture {
+class ConsoleLines : public vok_test::ConsoleFixture {
 protected:
-    vok_test::ConsoleFont font;
-
     void SetUp() override {
-        BoardFixture::SetUp();
-        ASSERT_TRUE(font.ok()) << CONSOLE_FONT;
-        pc::console::install("C:\\VOK\\VOK");
-        REGS r{};
-        r.x.ax = 0x0010;
-        int86(0x10, &r, &r);
+        ConsoleFixture::SetUp();
+        if (HasFatalFailure()) return;
         screen::reset();
     }
     void Show(const std::string& output) {

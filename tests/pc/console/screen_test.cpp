@@ -12,23 +12,13 @@
 #include "pc/console/console.h"
 #include "pc/rt/regs.h"
 #include "support/board_fixture.h"
-#include "support/console_font.h"
+#include "support/console_fixture.h"
 
 namespace {
 namespace screen = pc::console::screen;
 
-class ConsoleScreen : public vok_test::BoardFixture {
+class ConsoleScreen : public vok_test::ConsoleFixture {
 protected:
-    vok_test::ConsoleFont font;
-
-    void SetUp() override {
-        BoardFixture::SetUp();
-        ASSERT_TRUE(font.ok()) << CONSOLE_FONT;
-        pc::console::install("C:\\VOK\\VOK");
-        REGS r{};
-        r.x.ax = 0x0010;  // the programs' mode: a fresh console
-        int86(0x10, &r, &r);
-    }
     void Show(const std::string& output) {
         screen::feed(output);
         screen::draw(true);
