@@ -203,13 +203,28 @@ int open_file(const char* dos_path, int flags, std::string& host) {
         errno = ENOENT;
         return -1;
     }
+    // A file is emptied by hand, once it is known to be one: truncating a file that is
+    // empty already would make some file systems (ext4) write it out at its close, as
+    // for a file replaced in place; a temporary report would then cost a disk write
+    // and its discard. An empty file only gets the times the truncation gives it.
+    const bool truncate = !device && (flags & O_TRUNC);
     // Without waiting, in case a FIFO took the file's place meanwhile.
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    int fd = ::open(host.c_str(), (truncate ? flags & ~O_TRUNC : flags) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0) return -1;
     if (fstat(fd, &st) != 0 || !wanted(st)) {
         ::close(fd);
         errno = ENOENT;
         return -1;
+    }
+    if (truncate && st.st_size > 0 && ftruncate(fd, 0) != 0) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    if (truncate && st.st_size == 0) {
+        static const struct timespec changed_now[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+        futimens(fd, changed_now);
     }
     // The status flags as asked, without the O_NONBLOCK of the open: no need to read
     // them back first.
