@@ -138,8 +138,12 @@ bool needs_no_terminal(const std::string& host) {
         Elf64_Phdr ph;
         std::memcpy(&ph, head + eh.e_phoff + uint64_t(i) * sizeof ph, sizeof ph);
         if (ph.p_type != PT_NOTE || ph.p_filesz > sizeof head) continue;
-        unsigned char notes[sizeof head];
-        ssize_t m = ::pread(fd, notes, ph.p_filesz, off_t(ph.p_offset));
+        // The notes lie at the start of the file, within the head already read.
+        unsigned char spare[sizeof head];
+        const unsigned char* notes = spare;
+        ssize_t m = ssize_t(ph.p_filesz);
+        if (ph.p_offset + ph.p_filesz <= uint64_t(n)) notes = head + ph.p_offset;
+        else m = ::pread(fd, spare, ph.p_filesz, off_t(ph.p_offset));
         if (m != ssize_t(ph.p_filesz)) continue;
         // Each note: name size, description size, type, then the name and the
         // description, each padded to four bytes.

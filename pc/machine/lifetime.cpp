@@ -167,8 +167,8 @@ void take_signals() {
     if (taken) return;
     taken = true;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) == 0) {
-        fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    // The handlers never wait on a full pipe; the waker, once it runs, waits on its end.
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
         wake_fd = fds[1];
         wake_read_fd = fds[0];
     }
@@ -190,6 +190,7 @@ void start_waker() {
     static bool started = false;
     if (started || wake_read_fd < 0) return;
     started = true;
+    fcntl(wake_read_fd, F_SETFL, fcntl(wake_read_fd, F_GETFL) & ~O_NONBLOCK);
     // The waker takes no signal itself: they go to the threads that wait. What the
     // handlers wrote before it ran waits in the pipe.
     sigset_t all, old;
