@@ -160,7 +160,9 @@ struct Decoding {
     while (d.bit_pos + d.width > d.data_bits) {
         const unsigned from = d.bit_pos / 8;
         const unsigned keep = d.data_bits / 8 - from;
-        std::memmove(tables.data, tables.data + from, keep);
+        // A code lacking bits leaves fewer than 8 bytes; the bytes after them are
+        // written over by the sub-block.
+        Store64(tables.data, Load64(tables.data + from));
         d.bit_pos %= 8;
         int16_t len = ReadSubBlock(tables.data + keep);
         if (len < 0) return len;
@@ -342,8 +344,13 @@ int16_t HandOverRows(uint8_t* row, Decoding& d, int16_t line_width) {
         if (result != 0) return result;
         from += line_width;
     } while (d.fill - from >= line_width);
+    // Mostly a few pixels: up to 8 are moved by one load and store (the row buffer
+    // holds a string's last store beyond the fill point).
     const size_t rest = static_cast<size_t>(d.fill - from);
-    std::memmove(row, from, rest);
+    if (rest <= SEGMENT)
+        Store64(row, Load64(from));
+    else
+        std::memmove(row, from, rest);
     d.fill = row + rest;
     return 0;
 }
