@@ -147,10 +147,7 @@ struct Decoding {
     // first pixel, and a previous code not defined since the last clear has an entry
     // with STACK_ONLY (see SetPrevious).
     unsigned prev;
-    // The last bit position at which a whole code of this width lies in the data, as
-    // TakeOrdinaryCodes keeps it, and the end of the row.
-    int last_start;
-    uint8_t* row_end;
+    uint8_t* row_end;  // the end of the row
 };
 
 // Makes room for a code of the current width at the bit position: the bytes not yet
@@ -252,43 +249,55 @@ struct NewEntry {
 // What TakeOrdinaryCodes stopped at besides a code (codes are never negative).
 constexpr int NEEDS_DATA = -1;
 constexpr int ROW_DONE = -2;
+constexpr int TABLE_FULL = -3;  // the table filled up: TakeCodesFull goes on
+
+// 2 to the 16 over the width, rounded up: a bit count below 8192 times it, shifted
+// down by 16, is the count of whole codes of that width it holds.
+constexpr uint16_t PER_CODE[MAX_WIDTH + 1] = {0, 0, 0, 21846, 16384, 13108, 10923, 9363, 8192, 7282, 6554, 5958, 5462};
+
+// How many codes may be taken before one of them lacks bits or the codes widen:
+// the whole codes in the data from the bit position, but no more than the slots
+// of this width still free.
+[[gnu::always_inline]] inline unsigned CodesAhead(const Decoding& d, unsigned bit_pos, unsigned next_free) {
+    const unsigned in_data = (d.data_bits - bit_pos) * PER_CODE[d.width] >> 16;
+    const unsigned to_widen = d.mask + 1 - next_free;
+    return in_data < to_widen ? in_data : to_widen;
+}
 
 // Takes the codes whose strings have segments, the usual case, as long as the data
 // holds whole codes and the row is not complete; returns the first code it did not
-// take (read already), NEEDS_DATA or ROW_DONE. It calls nothing, so that the whole
-// decode stays in registers.
-[[gnu::noinline]] int TakeOrdinaryCodes(Decoding& d) {
+// take (read already), NEEDS_DATA, ROW_DONE or TABLE_FULL. It calls nothing, so that
+// the whole decode stays in registers. The codes are mostly taken two at a time, from
+// one load of the data: a count of the codes that may be taken before the data ends
+// or the codes widen says when two can be. Codes widen when the next is read, so the
+// last slot of a width may be filled when it returns ROW_DONE: the next call widens.
+// It starts on 64 bytes: where its loop fell among the processor's fetch blocks made
+// a tenth of the whole decode's time.
+[[gnu::noinline, gnu::aligned(64)]] int TakeOrdinaryCodes(Decoding& d) {
     // What changes with every code is kept in registers; the width, its mask and the
     // limits stay in d, where the instructions read them.
     uint8_t* fill = d.fill;
     unsigned bit_pos = d.bit_pos;
-    d.last_start = static_cast<int>(d.data_bits) - static_cast<int>(d.width);
     unsigned next_free = d.next_free;
     unsigned prev = d.prev;
     // The previous code's entry, kept here from the code before.
     uint64_t prev_segment = Segment(prev);
     uint64_t prev_info = Info(prev);
+    unsigned left = CodesAhead(d, bit_pos, next_free);
     int stop;
-    for (;;) {
-        if (static_cast<int>(bit_pos) > d.last_start) [[unlikely]] {
-            stop = NEEDS_DATA;
-            break;
-        }
-        const unsigned n = CodeAt(bit_pos, d.mask);
+    // One code n: false when it has no segments (or is above the next slot), and it
+    // is where the take stopped.
+    auto take = [&](unsigned n) __attribute__((always_inline)) {
         bit_pos += d.width;
-        if (n > next_free) [[unlikely]] {
-            stop = static_cast<int>(n);
-            break;
-        }
+        if (n > next_free) [[unlikely]]
+            return false;
         // A code equal to the next slot is the previous string followed by its own
         // first pixel, taken on the same path as the others (a branch of its own would
         // often go the unexpected way): its first pixel is the previous code's, and
         // its string is the entry it makes, read back once made.
         const uint64_t first_info = Info(n < next_free ? n : prev);
-        if (first_info & STACK_ONLY) [[unlikely]] {
-            stop = static_cast<int>(n);
-            break;
-        }
+        if (first_info & STACK_ONLY) [[unlikely]]
+            return false;
         const uint8_t k = FirstPixel(first_info);
         const NewEntry e = Extend(prev, prev_segment, prev_info, k);
         const unsigned slot = next_free;
@@ -297,27 +306,98 @@ constexpr int ROW_DONE = -2;
         tables.prefix[slot] = static_cast<uint16_t>(prev);
         tables.suffix[slot] = k;
         next_free = slot + 1;
-        if (next_free > d.mask) [[unlikely]] {
-            if (d.width < MAX_WIDTH) {
-                ++d.width;
-                d.mask = d.mask * 2 + 1;
-                --d.last_start;
-            } else {
-                next_free = MAX_CODES;  // full: further adds go to the spare code
-            }
-        }
         prev = n;
         prev_segment = Segment(n);
         prev_info = Info(n);
         fill += WriteString(fill, prev_segment, prev_info);
+        return true;
+    };
+    for (;;) {
+        if (left < 2) [[unlikely]] {
+            if (left == 0) {
+                if (next_free > d.mask) {
+                    if (d.width == MAX_WIDTH) {
+                        stop = TABLE_FULL;
+                        break;
+                    }
+                    ++d.width;
+                    d.mask = d.mask * 2 + 1;
+                }
+                left = CodesAhead(d, bit_pos, next_free);
+                if (left == 0) {
+                    stop = NEEDS_DATA;
+                    break;
+                }
+            }
+            if (left == 1) {
+                const unsigned n = CodeAt(bit_pos, d.mask);
+                if (!take(n)) {
+                    stop = static_cast<int>(n);
+                    break;
+                }
+                left = 0;
+                if (fill >= d.row_end) [[unlikely]] {
+                    stop = ROW_DONE;
+                    break;
+                }
+                continue;
+            }
+        }
+        const uint64_t bits = Load64(tables.data + bit_pos / 8) >> (bit_pos % 8);
+        const unsigned n1 = static_cast<unsigned>(bits) & d.mask;
+        const unsigned n2 = static_cast<unsigned>(bits >> d.width) & d.mask;
+        if (!take(n1)) [[unlikely]] {
+            stop = static_cast<int>(n1);
+            break;
+        }
         if (fill >= d.row_end) [[unlikely]] {
             stop = ROW_DONE;
             break;
         }
+        if (!take(n2)) [[unlikely]] {
+            stop = static_cast<int>(n2);
+            break;
+        }
+        if (fill >= d.row_end) [[unlikely]] {
+            stop = ROW_DONE;
+            break;
+        }
+        left -= 2;
     }
     d.fill = fill;
     d.bit_pos = bit_pos;
     d.next_free = next_free;
+    d.prev = prev;
+    return stop;
+}
+
+// TakeOrdinaryCodes for a full table, which stays as it is until the next clear
+// code: no code is above the next slot, and the adds, which would go to the spare
+// code, are left out.
+[[gnu::noinline]] int TakeCodesFull(Decoding& d) {
+    uint8_t* fill = d.fill;
+    unsigned bit_pos = d.bit_pos;
+    unsigned prev = d.prev;
+    unsigned left = (d.data_bits - bit_pos) * PER_CODE[d.width] >> 16;
+    int stop = NEEDS_DATA;
+    while (left != 0) {
+        const unsigned n = CodeAt(bit_pos, d.mask);
+        bit_pos += d.width;
+        const uint64_t info = Info(n);
+        if (info & STACK_ONLY) [[unlikely]] {
+            stop = static_cast<int>(n);
+            break;
+        }
+        prev = n;
+        fill += WriteString(fill, Segment(n), info);
+        if (fill >= d.row_end) [[unlikely]] {
+            stop = ROW_DONE;
+            break;
+        }
+        --left;
+    }
+    d.fill = fill;
+    d.bit_pos = bit_pos;
     d.prev = prev;
     return stop;
 }
@@ -374,7 +454,7 @@ int16_t decoder(int16_t line_width) {
     if (!row) return DECODER_NO_ROW_BUFFER;
     uint8_t* const row_end = row + line_width;
     int16_t result = 0;
-    Decoding d{row, 0, 0, 0, 0, 0, 0, 0, row_end};
+    Decoding d{row, 0, 0, 0, 0, 0, 0, row_end};
     int code;
     unsigned n;
     unsigned len;
@@ -404,7 +484,8 @@ new_table:
     }
 
     for (;;) {
-        code = TakeOrdinaryCodes(d);
+        code = d.next_free < MAX_CODES ? TakeOrdinaryCodes(d) : TakeCodesFull(d);
+        if (code == TABLE_FULL) continue;  // the next slot is MAX_CODES now
         if (code == ROW_DONE) {
             result = HandOverRows(row, d, line_width);
             if (result != 0) goto row_refused;
