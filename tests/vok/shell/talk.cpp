@@ -10,7 +10,8 @@
 //   talk bracketed FILE  asks for bracketed paste, reads a line into FILE as it came
 //   talk flood         prints "y" lines without end, as yes does
 //   talk chatter FILE  prints a line every 10 ms while it waits for one to read into FILE
-//   talk prompts N     N times: a pause of 40 ms, then "prompt I" alone on a cleared
+//   talk prompts N [LINES]  prints LINES lines of "flood" first (none without), then
+//                      N times: a pause of 40 ms, then "prompt I" alone on a cleared
 //                      screen, and a line read
 //   talk deaf FILE     ignores hang-ups, starts a second process in a session of its
 //                      own that ignores them too; both pause for ever; both process
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    if (what == "prompts" && argc == 3) {
+    if (what == "prompts" && (argc == 3 || argc == 4)) {
+        for (int i = 0, n = argc == 4 ? std::atoi(argv[3]) : 0; i < n; ++i) std::fputs("flood\n", stdout);
         for (int i = 1, n = std::atoi(argv[2]); i <= n; ++i) {
             usleep(40000);
             std::printf("\x1b[H\x1b[2Jprompt %d ", i);
