@@ -119,17 +119,28 @@ void send_unsent() {
 // the terminal's CR LF back to LF.
 void copy_out(const char* s, size_t n) {
     if (settings().display == Display::window) return;
+    if (n == 0) return;
     static std::vector<char> out;
     out.resize(n + 1);
     char* o = out.data();
-    for (size_t i = 0; i < n; ++i) {
-        char c = s[i];
-        if (run_now.cr_pending) {
-            run_now.cr_pending = false;
-            if (c != '\n') *o++ = '\r';
+    size_t i = 0;
+    if (run_now.cr_pending) {
+        run_now.cr_pending = false;
+        if (s[0] != '\n') *o++ = '\r';
+    }
+    // From CR to CR: each is dropped before an LF, kept before anything else.
+    while (i < n) {
+        const char* cr = static_cast<const char*>(std::memchr(s + i, '\r', n - i));
+        size_t end = cr ? size_t(cr - s) : n;
+        std::memcpy(o, s + i, end - i);
+        o += end - i;
+        if (!cr) break;
+        i = end + 1;
+        if (i == n) {
+            run_now.cr_pending = true;
+            break;
         }
-        if (c == '\r') run_now.cr_pending = true;
-        else *o++ = c;
+        if (s[i] != '\n') *o++ = '\r';
     }
     host_write(out.data(), size_t(o - out.data()));
 }
