@@ -6,7 +6,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -17,6 +19,8 @@ namespace {
 struct State {
     std::mutex lock;
     std::condition_variable room;  // the buffer was taken, or the thread is to stop
+    std::condition_variable grown;  // `have` reached `want`, or the thread ended
+    size_t want = 0;  // what a take waits for (0: none waits)
     std::unique_ptr<char[]> buf{new char[capacity]};  // not zero-filled: only reads fill it
     size_t have = 0;
     bool hung_up = false;    // the terminal has no writer left
@@ -57,10 +61,12 @@ void loop(State* s) {
         if (n > 0) {
             s->have += size_t(n);
             signal_ready(*s);
+            if (s->want && s->have >= s->want) s->grown.notify_one();
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             s->hung_up = true;
             s->done = true;
             signal_ready(*s);
+            s->grown.notify_one();
             return;
         }
     }
@@ -104,11 +110,16 @@ bool running() {
 
 int ready_fd() { return st && st->thread.joinable() ? st->ready : -1; }
 
-bool take(std::unique_ptr<char[]>& buf, size_t& have) {
+bool take(std::unique_ptr<char[]>& buf, size_t& have, size_t gather) {
     have = 0;
     if (!st) return true;
     State& s = *st;
-    std::lock_guard<std::mutex> l(s.lock);
+    std::unique_lock<std::mutex> l(s.lock);
+    if (gather && s.thread.joinable() && !s.done && s.have < gather) {
+        s.want = std::min(gather, capacity);
+        s.grown.wait_for(l, std::chrono::milliseconds(2), [&s] { return s.have >= s.want || s.done; });
+        s.want = 0;
+    }
     if (s.have == 0 && !s.thread.joinable()) return true;
     std::swap(buf, s.buf);
     have = s.have;

@@ -17,9 +17,11 @@ bool running();
 int ready_fd();
 // Hands over what the thread has read, in order: `buf` (of `capacity`, empty) is
 // swapped for the thread's, `have` set to what it holds. Then, while the thread runs,
-// one read of `fd` itself, after it, so that output there now is seen now. False once
-// the terminal has no writer left.
-bool take(std::unique_ptr<char[]>& buf, size_t& have);
+// one read of `fd` itself, after it, so that output there now is seen now. With
+// `gather`, waits up to 2 ms first for the thread to have read that much: a flood is
+// then taken in pieces large enough for what scrolls away unseen to be skipped, not
+// interpreted. False once the terminal has no writer left.
+bool take(std::unique_ptr<char[]>& buf, size_t& have, size_t gather = 0);
 // Ends the thread; what it read waits for the next take.
 void stop();
 }  // namespace pc::console::reader

@@ -66,6 +66,7 @@ struct Run {
     int status = 0;
     bool cr_pending = false;  // a CR copied headless waits to see whether LF follows
     bool flooded = false;  // the terminal has been read on a thread of its own
+    size_t last_taken = 0;  // what the last look at the terminal took
     Clock::time_point last_output, last_applied;
     Clock::time_point output_since;  // the first output after the last line applied
 } run_now;
@@ -161,9 +162,10 @@ bool drain() {
     static const size_t size = reader::capacity;
     static std::unique_ptr<char[]> buf(new char[size]);
     size_t have = 0;
-    // What the thread has read, if it runs (or ran), comes first.
+    // What the thread has read, if it runs (or ran), comes first; while output streams
+    // in, it is let grow to a piece worth taking.
     bool threaded = reader::running();
-    bool open = reader::take(buf, have);
+    bool open = reader::take(buf, have, threaded && run_now.last_taken >= 2048 ? flood : 0);
     ssize_t last = 0;
     for (; !threaded && have < size;) {
         ssize_t n = ::read(run_now.master, buf.get() + have, size - have);
@@ -186,6 +188,7 @@ bool drain() {
         break;
     }
     if (!threaded && open && run_now.tty && !run_now.flooded && have >= flood) run_now.flooded = reader::start(run_now.master);
+    run_now.last_taken = have;
     const char* got = buf.get();
     if (have > 0 && !run_now.tty) {
         // Through a pipe, lines end as the program wrote them: LF, which a terminal
