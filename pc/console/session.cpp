@@ -431,7 +431,7 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
     while (!run_now.ended) {
         // A program that has long been quiet is looked at less often: it waits for a key.
         bool quiet_long = Clock::now() - run_now.last_output > std::chrono::seconds(1);
-        // While a thread reads the terminal, its word that something came is waited on.
+        // While a thread reads the terminal, the loop waits for its signal instead.
         int taken = reader::ready_fd();
         short want = short((taken < 0 ? POLLIN : 0) | (unsent.empty() ? 0 : POLLOUT));
         pollfd p[3] = {{writers && want ? t.master : -1, want, 0}, {ended_fd, POLLIN, 0}, {taken, POLLIN, 0}};
