@@ -175,25 +175,40 @@ TEST_F(Console, ASnapSeesWhatTheProgramWroteJustBeforeItReads) {
 TEST_F(Console, AFloodOfLinesEndsOnScreenWholeAndInOrder) {
     ASSERT_TRUE(font.ok()) << CONSOLE_FONT;
     // 20,000 lines (about 220 KB) come faster than the screen could show them: the
-    // console reads them on a thread of its own and skips what scrolls away unseen.
-    Entry(std::string("  CALL ") + talk + " lines 20000 %Exe_Path\\ANSWER.TXT\n");
-    Result r = Run("key Enter\nsnap bottom.png\nkey Shift+PgUp\nsnap back.png\ntype x\nkey Enter\nkey Esc\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Read(dir / "ANSWER.TXT"), "x\n");
-    struct Shot {
-        const char* file;
-        int row;
-        const char* text;
-    } shots[] = {
-        {"bottom.png", 0, "line 19977"}, {"bottom.png", 23, "line 20000"}, {"back.png", 0, "line 19965"},
-        {"back.png", 12, "line 19977"},
+    // console reads them on a thread of its own and skips what scrolls away unseen,
+    // whether the program then reads a line or ends at once (its last output then
+    // still with the thread).
+    std::string lines;
+    for (int i = 1; i <= 20000; ++i) lines += i == 5 ? "\x1b[31mline 5\x1b[0m\n" : "line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* args;
+        const char* script;
+        const char* typed;  // what the program reads, null: it ends after its lines
+    } cases[] = {
+        {" %Exe_Path\\ANSWER.TXT", "key Enter\nsnap bottom.png\nkey Shift+PgUp\nsnap back.png\ntype x\nkey Enter\nkey Space\nkey Esc\n", "x\n"},
+        {"", "key Enter\nsnap bottom.png\nkey Shift+PgUp\nsnap back.png\nkey Space\nkey Esc\n", nullptr},
     };
-    for (const Shot& s : shots) EXPECT_EQ(Shows(Snap(s.file), s.row, s.text), "") << s.file << " row " << s.row;
-    // Headless, every line is copied out as written.
-    std::string expected;
-    for (int i = 1; i <= 20000; ++i)
-        expected += i == 5 ? "\x1b[31mline 5\x1b[0m\n" : "line " + std::to_string(i) + "\n";
-    EXPECT_TRUE(BeforeBanner(r.out) == expected + "x\n") << "the copy differs, " << BeforeBanner(r.out).size() << " bytes";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? "then reads" : "then ends");
+        Reset();
+        settings["VOKPC_HOLD"] = "output";
+        Entry(std::string("  CALL ") + talk + " lines 20000" + c.args + "\n");
+        Result r = Run(c.script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (c.typed) EXPECT_EQ(Read(dir / "ANSWER.TXT"), c.typed);
+        struct Shot {
+            const char* file;
+            int row;
+            const char* text;
+        } shots[] = {
+            {"bottom.png", 0, "line 19977"}, {"bottom.png", 23, "line 20000"}, {"back.png", 0, "line 19965"},
+            {"back.png", 12, "line 19977"},
+        };
+        for (const Shot& s : shots) EXPECT_EQ(Shows(Snap(s.file), s.row, s.text), "") << s.file << " row " << s.row;
+        // Headless, every line is copied out as written.
+        std::string copied = BeforeBanner(r.out);
+        EXPECT_TRUE(copied == lines + (c.typed ? c.typed : "")) << "the copy differs, " << copied.size() << " bytes";
+    }
 }
 
 // What a shell that cannot go on says stays on the console until a key, with a hold
