@@ -41,17 +41,18 @@ constexpr unsigned SEGMENT = 8;       // pixels a code keeps of its string's end
 // strings is far shorter than the 15 bits below it), and the other fields of such
 // a code are never read.
 //
-// Code c's segment is word 2c of `entries` and its info word 2c + 1, so that both are
-// reached from one base and a scaled index. A full table's adds go to the spare code
-// MAX_CODES, which is never read.
+// All of it lies at one base, so that every table and the data are reached from it
+// by a fixed offset and the code. A full table's adds go to the spare code MAX_CODES,
+// which is never read.
 struct Tables {
-    uint64_t entries[2 * (MAX_CODES + 1)];
-    uint16_t prefix[MAX_CODES + 1];
-    uint8_t suffix[MAX_CODES + 1];
     // The sub-block being read, after the last bytes of the one before that a code
     // still needs (a code of 12 bits spans at most 3 bytes), and room for an 8-byte
     // load at its end.
     uint8_t data[3 + BLOCK_SIZE + SEGMENT];
+    uint64_t segment[MAX_CODES + 1];
+    uint64_t info[MAX_CODES + 1];
+    uint16_t prefix[MAX_CODES + 1];
+    uint8_t suffix[MAX_CODES + 1];
 };
 alignas(64) Tables tables;
 constexpr uint64_t LENGTH_MASK = 0xFFFF;
@@ -68,8 +69,8 @@ unsigned roots_ready = 0;
 // downward, so that the string lies in order when it is copied into the row.
 uint8_t stack[STACK_SIZE];
 
-uint64_t& Segment(size_t code) { return tables.entries[2 * code]; }
-uint64_t& Info(size_t code) { return tables.entries[2 * code + 1]; }
+uint64_t& Segment(size_t code) { return tables.segment[code]; }
+uint64_t& Info(size_t code) { return tables.info[code]; }
 uint8_t FirstPixel(uint64_t info) { return static_cast<uint8_t>(info >> FIRST_PIXEL_SHIFT); }
 unsigned SegmentPrefix(uint64_t info) { return static_cast<unsigned>(info >> SEGMENT_PREFIX_SHIFT); }
 
@@ -100,26 +101,36 @@ void init_code_table(unsigned clear_code) {
 // Reads the next sub-block to `to`: its length, or a negative value when the data
 // ends (a read failure, or a zero-length sub-block before the end code).
 [[gnu::noinline]] int16_t ReadSubBlock(uint8_t* to) {
-    int16_t len = get_byte();
+    const int16_t len = get_byte();
     if (len < 0) return len;
     if (len == 0) return NO_MORE_DATA;
-    const uint8_t* const end = to + len;
     int16_t b;
-    // Four bytes a turn, so that the calls are most of the cost.
-    for (; end - to >= 4; to += 4) {
-        if ((b = get_byte()) < 0) return b;
-        to[0] = static_cast<uint8_t>(b);
-        if ((b = get_byte()) < 0) return b;
-        to[1] = static_cast<uint8_t>(b);
-        if ((b = get_byte()) < 0) return b;
-        to[2] = static_cast<uint8_t>(b);
-        if ((b = get_byte()) < 0) return b;
-        to[3] = static_cast<uint8_t>(b);
+#define VOK_TAKE_BYTE(i)                   \
+    if ((b = get_byte()) < 0) return b; \
+    to[i] = static_cast<uint8_t>(b)
+    // The odd bytes first, then eight a turn, so that the calls are most of the cost.
+    to += len % 8;
+    switch (len % 8) {
+    case 7: VOK_TAKE_BYTE(-7); [[fallthrough]];
+    case 6: VOK_TAKE_BYTE(-6); [[fallthrough]];
+    case 5: VOK_TAKE_BYTE(-5); [[fallthrough]];
+    case 4: VOK_TAKE_BYTE(-4); [[fallthrough]];
+    case 3: VOK_TAKE_BYTE(-3); [[fallthrough]];
+    case 2: VOK_TAKE_BYTE(-2); [[fallthrough]];
+    case 1: VOK_TAKE_BYTE(-1); [[fallthrough]];
+    default: break;
     }
-    for (; to != end; ++to) {
-        if ((b = get_byte()) < 0) return b;
-        *to = static_cast<uint8_t>(b);
+    for (const uint8_t* const end = to + (len & ~7); to != end; to += 8) {
+        VOK_TAKE_BYTE(0);
+        VOK_TAKE_BYTE(1);
+        VOK_TAKE_BYTE(2);
+        VOK_TAKE_BYTE(3);
+        VOK_TAKE_BYTE(4);
+        VOK_TAKE_BYTE(5);
+        VOK_TAKE_BYTE(6);
+        VOK_TAKE_BYTE(7);
     }
+#undef VOK_TAKE_BYTE
     return len;
 }
 
@@ -136,6 +147,10 @@ struct Decoding {
     // first pixel, and a previous code not defined since the last clear has an entry
     // with STACK_ONLY (see SetPrevious).
     unsigned prev;
+    // The last bit position at which a whole code of this width lies in the data, as
+    // TakeOrdinaryCodes keeps it, and the end of the row.
+    int last_start;
+    uint8_t* row_end;
 };
 
 // Makes room for a code of the current width at the bit position: the bytes not yet
@@ -145,7 +160,9 @@ struct Decoding {
     while (d.bit_pos + d.width > d.data_bits) {
         const unsigned from = d.bit_pos / 8;
         const unsigned keep = d.data_bits / 8 - from;
-        std::memmove(tables.data, tables.data + from, keep);
+        // A code lacking bits leaves fewer than 8 bytes; the bytes after them are
+        // written over by the sub-block.
+        Store64(tables.data, Load64(tables.data + from));
         d.bit_pos %= 8;
         int16_t len = ReadSubBlock(tables.data + keep);
         if (len < 0) return len;
@@ -215,13 +232,13 @@ struct NewEntry {
 
 // Writes the string of a code with segments at `out`, last segment first, and
 // returns its length. The last store may run up to 7 bytes past the string's end.
-[[gnu::always_inline]] inline unsigned WriteString(uint8_t* out, uint64_t segment, uint64_t info) {
-    const unsigned len = static_cast<unsigned>(info & LENGTH_MASK);
+[[gnu::always_inline]] inline size_t WriteString(uint8_t* out, uint64_t segment, uint64_t info) {
+    const size_t len = info & LENGTH_MASK;
     if (len <= SEGMENT) [[likely]] {
         Store64(out, segment);
         return len;
     }
-    unsigned at = (len - 1) & ~(SEGMENT - 1);
+    size_t at = (len - 1) & ~size_t{SEGMENT - 1};
     Store64(out + at, segment);
     unsigned code = SegmentPrefix(info);
     do {
@@ -240,13 +257,12 @@ constexpr int ROW_DONE = -2;
 // holds whole codes and the row is not complete; returns the first code it did not
 // take (read already), NEEDS_DATA or ROW_DONE. It calls nothing, so that the whole
 // decode stays in registers.
-[[gnu::noinline]] int TakeOrdinaryCodes(Decoding& d, const uint8_t* row_end) {
+[[gnu::noinline]] int TakeOrdinaryCodes(Decoding& d) {
+    // What changes with every code is kept in registers; the width, its mask and the
+    // limits stay in d, where the instructions read them.
     uint8_t* fill = d.fill;
     unsigned bit_pos = d.bit_pos;
-    // The last bit position at which a whole code of this width lies in the data.
-    int last_start = static_cast<int>(d.data_bits) - static_cast<int>(d.width);
-    unsigned width = d.width;
-    unsigned mask = d.mask;
+    d.last_start = static_cast<int>(d.data_bits) - static_cast<int>(d.width);
     unsigned next_free = d.next_free;
     unsigned prev = d.prev;
     // The previous code's entry, kept here from the code before.
@@ -254,52 +270,53 @@ constexpr int ROW_DONE = -2;
     uint64_t prev_info = Info(prev);
     int stop;
     for (;;) {
-        if (static_cast<int>(bit_pos) > last_start) [[unlikely]] {
+        if (static_cast<int>(bit_pos) > d.last_start) [[unlikely]] {
             stop = NEEDS_DATA;
             break;
         }
-        const unsigned n = CodeAt(bit_pos, mask);
-        bit_pos += width;
-        uint64_t segment;
-        uint64_t info;
-        uint8_t k;
-        NewEntry e;
-        if (n < next_free) [[likely]] {
-            info = Info(n);
-            if (info & STACK_ONLY) [[unlikely]] {
-                stop = static_cast<int>(n);
-                break;
-            }
-            segment = Segment(n);
-            k = FirstPixel(info);
-            e = Extend(prev, prev_segment, prev_info, k);
-        } else {
-            // A code equal to the next slot is the previous string followed by its own
-            // first pixel, taken here as well: its string is the entry it makes.
-            if (n != next_free || (prev_info & STACK_ONLY)) {
-                stop = static_cast<int>(n);
-                break;
-            }
-            k = FirstPixel(prev_info);
-            e = Extend(prev, prev_segment, prev_info, k);
-            segment = e.segment;
-            info = e.info;
+        const unsigned n = CodeAt(bit_pos, d.mask);
+        bit_pos += d.width;
+        if (n > next_free) [[unlikely]] {
+            stop = static_cast<int>(n);
+            break;
         }
-        prev_segment = segment;
-        prev_info = info;
-        if (Fill(next_free, width, mask, e, prev, k)) [[unlikely]]
-            --last_start;
+        // A code equal to the next slot is the previous string followed by its own
+        // first pixel, taken on the same path as the others (a branch of its own would
+        // often go the unexpected way): its first pixel is the previous code's, and
+        // its string is the entry it makes, read back once made.
+        const uint64_t first_info = Info(n < next_free ? n : prev);
+        if (first_info & STACK_ONLY) [[unlikely]] {
+            stop = static_cast<int>(n);
+            break;
+        }
+        const uint8_t k = FirstPixel(first_info);
+        const NewEntry e = Extend(prev, prev_segment, prev_info, k);
+        const unsigned slot = next_free;
+        Segment(slot) = e.segment;
+        Info(slot) = e.info;
+        tables.prefix[slot] = static_cast<uint16_t>(prev);
+        tables.suffix[slot] = k;
+        next_free = slot + 1;
+        if (next_free > d.mask) [[unlikely]] {
+            if (d.width < MAX_WIDTH) {
+                ++d.width;
+                d.mask = d.mask * 2 + 1;
+                --d.last_start;
+            } else {
+                next_free = MAX_CODES;  // full: further adds go to the spare code
+            }
+        }
         prev = n;
-        fill += WriteString(fill, segment, info);
-        if (fill >= row_end) [[unlikely]] {
+        prev_segment = Segment(n);
+        prev_info = Info(n);
+        fill += WriteString(fill, prev_segment, prev_info);
+        if (fill >= d.row_end) [[unlikely]] {
             stop = ROW_DONE;
             break;
         }
     }
     d.fill = fill;
     d.bit_pos = bit_pos;
-    d.width = width;
-    d.mask = mask;
     d.next_free = next_free;
     d.prev = prev;
     return stop;
@@ -327,8 +344,13 @@ int16_t HandOverRows(uint8_t* row, Decoding& d, int16_t line_width) {
         if (result != 0) return result;
         from += line_width;
     } while (d.fill - from >= line_width);
+    // Mostly a few pixels: up to 8 are moved by one load and store (the row buffer
+    // holds a string's last store beyond the fill point).
     const size_t rest = static_cast<size_t>(d.fill - from);
-    std::memmove(row, from, rest);
+    if (rest <= SEGMENT)
+        Store64(row, Load64(from));
+    else
+        std::memmove(row, from, rest);
     d.fill = row + rest;
     return 0;
 }
@@ -352,7 +374,7 @@ int16_t decoder(int16_t line_width) {
     if (!row) return DECODER_NO_ROW_BUFFER;
     uint8_t* const row_end = row + line_width;
     int16_t result = 0;
-    Decoding d{row, 0, 0, 0, 0, 0, 0};
+    Decoding d{row, 0, 0, 0, 0, 0, 0, 0, row_end};
     int code;
     unsigned n;
     unsigned len;
@@ -382,7 +404,7 @@ new_table:
     }
 
     for (;;) {
-        code = TakeOrdinaryCodes(d, row_end);
+        code = TakeOrdinaryCodes(d);
         if (code == ROW_DONE) {
             result = HandOverRows(row, d, line_width);
             if (result != 0) goto row_refused;

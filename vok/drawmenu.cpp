@@ -132,11 +132,14 @@ void DispString(int16_t column, int16_t row, const char* text, uint8_t colour) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         const uint8_t* glyph = font_data + *p * slot;
         RdRect(x, y, cw, ch, screen_cell);
-        // The glyph's bits run as one stream over the whole cell, row after row.
-        for (int32_t i = 0; i < pixels; ++i) {
-            bool set = (glyph[i >> 3] >> (7 - (i & 7))) & 1;
-            text_cell[i] = set ? colour : screen_cell[i];
-        }
+        // The glyph's bits run as one stream over the whole cell, row after row: eight
+        // pixels from each of its bytes, the highest bit first.
+        int32_t i = 0;
+        for (const uint8_t* bits = glyph; i + 8 <= pixels; i += 8, ++bits)
+            for (int k = 0; k < 8; ++k) text_cell[i + k] = (*bits >> (7 - k)) & 1 ? colour : screen_cell[i + k];
+        if (i < pixels)
+            for (const uint8_t last = glyph[i >> 3]; i < pixels; ++i)
+                text_cell[i] = (last >> (7 - (i & 7))) & 1 ? colour : screen_cell[i];
         WrRect(x, y, cw, ch, text_cell);
         x = static_cast<int16_t>(x + cw);
     }

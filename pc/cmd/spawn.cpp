@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -126,9 +127,16 @@ pid_t start(const Start& s, int& error) {
 bool needs_no_terminal(const std::string& host) {
     int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool found = false;
-    unsigned char head[4096];
+    unsigned char head[program_head_size];
     ssize_t n = ::pread(fd, head, sizeof head, 0);
+    bool found = n > 0 && declares_no_terminal(fd, head, size_t(n));
+    ::close(fd);
+    return found;
+}
+
+bool declares_no_terminal(int fd, const unsigned char* head, size_t size) {
+    const ssize_t n = ssize_t(std::min(size, program_head_size));
+    bool found = false;
     Elf64_Ehdr eh;
     if (n >= ssize_t(sizeof eh)) std::memcpy(&eh, head, sizeof eh);
     bool elf = n >= ssize_t(sizeof eh) && std::memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 &&
@@ -137,9 +145,13 @@ bool needs_no_terminal(const std::string& host) {
     for (int i = 0; elf && !found && i < eh.e_phnum; ++i) {
         Elf64_Phdr ph;
         std::memcpy(&ph, head + eh.e_phoff + uint64_t(i) * sizeof ph, sizeof ph);
-        if (ph.p_type != PT_NOTE || ph.p_filesz > sizeof head) continue;
-        unsigned char notes[sizeof head];
-        ssize_t m = ::pread(fd, notes, ph.p_filesz, off_t(ph.p_offset));
+        if (ph.p_type != PT_NOTE || ph.p_filesz > program_head_size) continue;
+        // The notes lie at the start of the file, within the head already read.
+        unsigned char spare[program_head_size];
+        const unsigned char* notes = spare;
+        ssize_t m = ssize_t(ph.p_filesz);
+        if (ph.p_offset + ph.p_filesz <= uint64_t(n)) notes = head + ph.p_offset;
+        else m = ::pread(fd, spare, ph.p_filesz, off_t(ph.p_offset));
         if (m != ssize_t(ph.p_filesz)) continue;
         // Each note: name size, description size, type, then the name and the
         // description, each padded to four bytes.
@@ -153,7 +165,6 @@ bool needs_no_terminal(const std::string& host) {
             at = next;
         }
     }
-    ::close(fd);
     return found;
 }
 }  // namespace pc::cmd

@@ -29,4 +29,8 @@ pid_t start(const Start& s, int& error);
 
 // Whether the program file declares that it never reads a terminal (pc/rt/no_terminal.h).
 bool needs_no_terminal(const std::string& host);
+// The same from the file's first bytes (the first program_head_size of them, or all of
+// a shorter file), read from `fd`, which is read further only for notes beyond them.
+constexpr size_t program_head_size = 4096;
+bool declares_no_terminal(int fd, const unsigned char* head, size_t size);
 }  // namespace pc::cmd

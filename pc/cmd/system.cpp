@@ -29,15 +29,19 @@ namespace {
 // An executable regular file in a format the host starts by itself (a program image
 // or a script naming its interpreter). Checked before anything is opened, so that a
 // file that could never start leaves no redirection file behind.
-bool runnable(const std::string& host) {
+// With `no_terminal`, also whether the program declares that it never reads a terminal,
+// from the same read of its head.
+bool runnable(const std::string& host, bool* no_terminal = nullptr) {
     struct stat st;
     if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(host.c_str(), X_OK) != 0) return false;
     int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char head[4] = {};
-    ssize_t n = ::read(fd, head, sizeof head);
+    unsigned char head[program_head_size];
+    ssize_t n = ::pread(fd, head, no_terminal ? sizeof head : 4, 0);
+    bool ok = (n >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0) || (n >= 2 && head[0] == '#' && head[1] == '!');
+    if (no_terminal) *no_terminal = ok && declares_no_terminal(fd, head, size_t(n));
     ::close(fd);
-    return (n == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0) || (n >= 2 && head[0] == '#' && head[1] == '!');
+    return ok;
 }
 
 // The name as written and, for a .EXE, .COM or .BAT name, the name without it: the
@@ -56,12 +60,13 @@ std::vector<std::string> spellings(const std::string& name) {
 
 }  // namespace
 
-std::string find_program(const std::string& word) {
+namespace {
+std::string find(const std::string& word, bool* no_terminal) {
     auto names = spellings(word);
     std::string h;
     // A DOS path, or a bare name taken relative to the current directory.
     for (auto& n : names)
-        if (dosfs::to_host(n.c_str(), h) && !dosfs::is_nul(n.c_str()) && runnable(h)) return h;
+        if (dosfs::to_host(n.c_str(), h) && !dosfs::is_nul(n.c_str()) && runnable(h, no_terminal)) return h;
     if (is_dos_path(word) || word.find('/') != std::string::npos) return {};
     const char* path = std::getenv("PATH");
     if (!path) return {};
@@ -77,11 +82,14 @@ std::string find_program(const std::string& word) {
             std::string m = dosfs::match_name(dir, n);
             if (m.empty()) continue;
             std::string f = dir + "/" + m;
-            if (runnable(f)) return f;
+            if (runnable(f, no_terminal)) return f;
         }
     }
     return {};
 }
+}  // namespace
+
+std::string find_program(const std::string& word) { return find(word, nullptr); }
 
 namespace {
 struct Redirection {
@@ -108,7 +116,8 @@ bool open_input(const std::string& dos, Redirection& r) {
 bool open_output(const std::string& dos, bool append, Redirection& r) {
     std::string host;
     struct stat st;
-    bool existed = dosfs::to_host(dos.c_str(), host) && stat(host.c_str(), &st) == 0;
+    // The null device is never made, nor taken away.
+    bool existed = dosfs::is_nul(dos.c_str()) || (dosfs::to_host(dos.c_str(), host) && stat(host.c_str(), &st) == 0);
     r.fd = dosfs::open_file(dos.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), r.host);
     r.created = r.fd >= 0 && !existed;
     return r.fd >= 0;
@@ -119,7 +128,8 @@ int run(const char* command, const unsigned char* literal) {
     if (input::leaving()) return -1;
     CommandLine cl;
     if (!parse(command, literal, cl)) return -1;
-    std::string program = find_program(cl.words[0]);
+    bool no_terminal = false;
+    std::string program = find(cl.words[0], &no_terminal);
     if (program.empty()) {
         console::say("Can not run " + cl.words[0] + ": no such program.");
         return -1;
@@ -154,7 +164,7 @@ int run(const char* command, const unsigned char* literal) {
     // gets none: its errors come to the console through a pipe.
     console::Terminal term;
     int error_pipe[2] = {-1, -1};
-    bool terminal = cl.output.empty() || !needs_no_terminal(program);
+    bool terminal = cl.output.empty() || !no_terminal;
     if (terminal ? !console::open_terminal(term) : ::pipe2(error_pipe, O_CLOEXEC) != 0) {
         in.discard();
         out.discard();

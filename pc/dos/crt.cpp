@@ -16,13 +16,27 @@
 
 namespace crt {
 namespace {
-// A text stream: the host file read through a filter that drops each CR that comes
-// right before a LF. A CR at the end of one read is settled by the next byte, which
-// is kept for the next read when it is no LF.
+// A text stream: the file read through a filter that drops each CR that comes right
+// before a LF. A CR at the end of one read is settled by the next byte, which is kept
+// for the next read when it is no LF. A host file is read straight from its
+// descriptor (the filter's own buffer is the only one); a held file through its
+// stream.
 struct TextReader {
-    FILE* file;
-    int held = -1;  // the byte after a CR that ended the last read
+    int fd = -1;
+    FILE* held = nullptr;
+    int next = -1;  // the byte after a CR that ended the last read
 };
+
+// Up to `size` bytes of the file; 0 at its end or on an error, as the reading ends
+// there either way.
+size_t read_some(TextReader* t, char* buf, size_t size) {
+    if (t->held) return std::fread(buf, 1, size, t->held);
+    for (;;) {
+        ssize_t r = ::read(t->fd, buf, size);
+        if (r >= 0) return static_cast<size_t>(r);
+        if (errno != EINTR) return 0;
+    }
+}
 
 ssize_t text_read(void* cookie, char* buf, size_t size) {
     auto* t = static_cast<TextReader*>(cookie);
@@ -30,21 +44,21 @@ ssize_t text_read(void* cookie, char* buf, size_t size) {
     // A block at a time (the menus and the configuration are read through here), the
     // CRs dropped in place.
     size_t n = 0;
-    if (t->held >= 0) {
-        buf[n++] = static_cast<char>(t->held);
-        t->held = -1;
+    if (t->next >= 0) {
+        buf[n++] = static_cast<char>(t->next);
+        t->next = -1;
     }
-    n += std::fread(buf + n, 1, size - n, t->file);
+    n += read_some(t, buf + n, size - n);
     size_t out = 0;
     for (size_t i = 0; i < n; ++i) {
         char c = buf[i];
         if (c == '\r') {
+            char after;
             if (i + 1 < n) {
                 if (buf[i + 1] == '\n') continue;
-            } else if (int next = std::fgetc(t->file); next == '\n') {
-                c = '\n';
-            } else if (next != EOF) {
-                t->held = next;
+            } else if (read_some(t, &after, 1) == 1) {
+                if (after == '\n') c = '\n';
+                else t->next = static_cast<unsigned char>(after);
             }
         }
         buf[out++] = c;
@@ -56,13 +70,14 @@ int text_seek(void* cookie, off64_t* pos, int whence) {
     auto* t = static_cast<TextReader*>(cookie);
     // Only rewinding is meaningful on a filtered stream (what the readers do).
     if (!(whence == SEEK_SET && *pos == 0)) return -1;
-    t->held = -1;
-    return std::fseek(t->file, 0, SEEK_SET);
+    t->next = -1;
+    if (t->held) return std::fseek(t->held, 0, SEEK_SET);
+    return ::lseek(t->fd, 0, SEEK_SET) == 0 ? 0 : -1;
 }
 
 int text_close(void* cookie) {
     auto* t = static_cast<TextReader*>(cookie);
-    int r = std::fclose(t->file);
+    int r = t->held ? std::fclose(t->held) : ::close(t->fd);
     delete t;
     return r;
 }
@@ -151,6 +166,8 @@ FILE* fopen(const char* path, const char* mode) {
         if (*c != 't' && *c != 'b') m += *c;
     int flags = open_flags(m);
     if (flags < 0) return nullptr;
+    const bool text = !binary && m == "r";
+    auto* t = text ? new TextReader : nullptr;
     FILE* f = nullptr;
     if (auto bytes = pc::dosfs::held(path)) {
         if (m != "r") {
@@ -158,21 +175,21 @@ FILE* fopen(const char* path, const char* mode) {
             return nullptr;
         }
         f = open_held(std::move(bytes));
+        if (t) t->held = f;
     } else {
         std::string h;
         int fd = pc::dosfs::open_file(path, flags, h);
-        if (fd < 0) return nullptr;
-        f = fdopen(fd, (m + "b").c_str());
-        if (!f) ::close(fd);
+        if (fd >= 0 && t) t->fd = fd;
+        else if (fd >= 0 && !(f = fdopen(fd, (m + "b").c_str()))) ::close(fd);
     }
-    if (!f || binary || m != "r") return f;
-    auto* t = new TextReader{f};
+    if (!t) return f;
+    if (t->fd < 0 && !t->held) {
+        delete t;
+        return nullptr;
+    }
     cookie_io_functions_t io{text_read, nullptr, text_seek, text_close};
     FILE* s = fopencookie(t, "r", io);
-    if (!s) {
-        std::fclose(f);
-        delete t;
-    }
+    if (!s) text_close(t);
     return s;
 }
 

@@ -97,15 +97,21 @@ bool parse(const char* dos_path, int& drive, std::vector<std::string>& parts) {
     return true;
 }
 
-std::string host_of(int drive, const std::vector<std::string>& parts) {
+// The host path of a drive's components. `seen`, when given, gets what the one look
+// at the whole path found, or a mode of 0 when that look did not find it.
+std::string host_of(int drive, const std::vector<std::string>& parts, struct stat* seen = nullptr) {
     std::string h = state.drives[drive];
+    if (seen) seen->st_mode = 0;
     // Most paths are written as the host spells them: when the whole path is there as
     // written, every component matches itself, and one look does for all of them.
     if (!parts.empty()) {
         std::string exact = h;
         for (auto& c : parts) exact = join(exact, c);
         struct stat st;
-        if (lstat(exact.c_str(), &st) == 0) return exact;
+        if (lstat(exact.c_str(), &st) == 0) {
+            if (seen) *seen = st;
+            return exact;
+        }
     }
     bool exists = true;
     for (auto& c : parts) {
@@ -177,7 +183,9 @@ bool is_nul(const char* dos_path) {
     return strncasecmp(base, "NUL", 3) == 0 && (base[3] == 0 || base[3] == '.');
 }
 
-bool to_host(const char* dos_path, std::string& host) {
+namespace {
+bool resolve(const char* dos_path, std::string& host, struct stat* seen) {
+    if (seen) seen->st_mode = 0;
     if (is_nul(dos_path)) {
         host = "/dev/null";
         return true;
@@ -185,31 +193,50 @@ bool to_host(const char* dos_path, std::string& host) {
     int drive;
     std::vector<std::string> parts;
     if (!parse(dos_path, drive, parts)) return false;
-    host = host_of(drive, parts);
+    host = host_of(drive, parts, seen);
     return true;
 }
+}  // namespace
+
+bool to_host(const char* dos_path, std::string& host) { return resolve(dos_path, host, nullptr); }
 
 int open_file(const char* dos_path, int flags, std::string& host) {
-    if ((state.held_only && !is_nul(dos_path)) || !to_host(dos_path, host)) {
+    struct stat st;
+    if ((state.held_only && !is_nul(dos_path)) || !resolve(dos_path, host, &st)) {
         errno = ENOENT;
         return -1;
     }
     const bool device = is_nul(dos_path);
     auto wanted = [device](const struct stat& st) { return device ? S_ISCHR(st.st_mode) : S_ISREG(st.st_mode); };
     // What is there already is looked at before it is opened: opening some devices
-    // does something by itself.
-    struct stat st;
-    if (stat(host.c_str(), &st) == 0 && !wanted(st)) {
+    // does something by itself. A regular file (no link) found as the path was
+    // resolved has been looked at already.
+    if (!S_ISREG(st.st_mode) && stat(host.c_str(), &st) == 0 && !wanted(st)) {
         errno = ENOENT;
         return -1;
     }
+    // A file is emptied by hand, once it is known to be one: truncating a file that is
+    // empty already would make some file systems (ext4) write it out at its close, as
+    // for a file replaced in place; a temporary report would then cost a disk write
+    // and its discard. An empty file only gets the times the truncation gives it.
+    const bool truncate = !device && (flags & O_TRUNC);
     // Without waiting, in case a FIFO took the file's place meanwhile.
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    int fd = ::open(host.c_str(), (truncate ? flags & ~O_TRUNC : flags) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0) return -1;
     if (fstat(fd, &st) != 0 || !wanted(st)) {
         ::close(fd);
         errno = ENOENT;
         return -1;
+    }
+    if (truncate && st.st_size > 0 && ftruncate(fd, 0) != 0) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    if (truncate && st.st_size == 0) {
+        static const struct timespec changed_now[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+        futimens(fd, changed_now);
     }
     // The status flags as asked, without the O_NONBLOCK of the open: no need to read
     // them back first.

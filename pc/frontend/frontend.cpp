@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pc/machine/devices.h"
+#include "pc/machine/lifetime.h"
 #include "pc/frontend/frame.h"
 #include "pc/machine/settings.h"
 
@@ -54,6 +55,7 @@ bool start_frontend() {
     if (settings().display == Display::window) {
         if (const frontend::Frontend* w = open_window(why, !asked)) {
             make_active(w);
+            if (w->wake) machine::start_waker();
             return true;
         }
         no_window = why;

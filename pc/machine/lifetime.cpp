@@ -38,7 +38,8 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned>::is
 std::atomic<int> leave_signal{0};
 std::atomic<unsigned> leave_signals{0};
 std::atomic<bool> child_ended{false};
-int wake_fd = -1;  // the write end of the waker's pipe
+int wake_fd = -1;       // the write end of the waker's pipe
+int wake_read_fd = -1;  // its read end, the waker's once it runs
 
 void on_signal(int sig) {
     int saved = errno;
@@ -166,15 +167,10 @@ void take_signals() {
     if (taken) return;
     taken = true;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) == 0) {
-        fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    // The handlers never wait on a full pipe; the waker, once it runs, waits on its end.
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
         wake_fd = fds[1];
-        // The waker takes no signal itself: they go to the threads that wait.
-        sigset_t all, old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &old);
-        std::thread(wake_loop, fds[0]).detach();
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        wake_read_fd = fds[0];
     }
     struct sigaction sa{};
     sa.sa_handler = on_signal;
@@ -188,6 +184,20 @@ void take_signals() {
     }
     sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigaction(SIGCHLD, &sa, nullptr);
+}
+
+void start_waker() {
+    static bool started = false;
+    if (started || wake_read_fd < 0) return;
+    started = true;
+    fcntl(wake_read_fd, F_SETFL, fcntl(wake_read_fd, F_GETFL) & ~O_NONBLOCK);
+    // The waker takes no signal itself: they go to the threads that wait. What the
+    // handlers wrote before it ran waits in the pipe.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    std::thread(wake_loop, wake_read_fd).detach();
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 void watch_programs() {

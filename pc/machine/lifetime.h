@@ -7,14 +7,17 @@
 // SIGTERM, SIGHUP and SIGINT ask the PC to end: the program running on the console is
 // ended, then the program on the PC is asked to leave as Alt+Q asks it (the input side
 // sees to that), and it ends as it always does, with status 0, or 130 after SIGINT.
-// The handlers only take note; the PC's waits look at the note, and the front end is
-// woken from a thread of its own when it sleeps.
+// The handlers only take note; the PC's waits look at the note, and a front end that
+// sleeps in its own wait is woken from a thread of its own.
 #pragma once
 #include <sys/types.h>
 
 namespace pc::machine {
 // At the start of a program on the PC, before anything else: the signals are taken.
 void take_signals();
+// Once a front end that sleeps in a wait of its own is up (the window's): a thread of
+// its own wakes it when a signal comes. Headless, the PC's waits see the note anyway.
+void start_waker();
 // At boot: the PC becomes the reaper of every process it starts, and ends what is
 // left of them at exit (called before anything else that runs at exit is registered,
 // but after a kiosk's new start, so that the run's own ending steps come first).

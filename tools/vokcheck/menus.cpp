@@ -234,7 +234,7 @@ bool UnclosedAction(FileRead& f, const char* keyword, const std::string& taken) 
 void CheckCall(FileRead& f, const Action* a, const char* rest) {
     NoteNames(f, rest);
     std::string cmd = a->text ? a->text : "";
-    for (size_t at; (at = cmd.find("%Exe_Path")) != std::string::npos;) cmd.replace(at, 9, "D:");
+    for (size_t at; (at = cmd.find("%Exe_Path")) != std::string::npos;) cmd = cmd.substr(0, at) + "D:" + cmd.substr(at + 9);
     pc::cmd::CommandLine cl;
     if (!pc::cmd::parse(cmd.c_str(), nullptr, cl)) {
         At(f, static_cast<size_t>(rest - f.text.c_str()), Severity::warning,

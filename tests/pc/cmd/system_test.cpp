@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -181,6 +182,12 @@ TEST_F(CommandInterpreter, RedirectsToDosPathsAndNul) {
     EXPECT_EQ(ReadFile(scratch / "sub/COPY.TXT"), "line one\nline two\n");
     EXPECT_EQ(crt::system("TOOL < nul > EMPTY.TXT"), 0);
     EXPECT_EQ(ReadFile(scratch / "EMPTY.TXT"), "");
+    // An empty file written with nothing is changed as a truncated one is: it gets
+    // the time of the run.
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(scratch / "EMPTY.TXT", long_ago);
+    EXPECT_EQ(crt::system("TOOL < nul > EMPTY.TXT"), 0);
+    EXPECT_GT(fs::last_write_time(scratch / "EMPTY.TXT"), long_ago + std::chrono::hours(23));
 
     unsetenv("PROBE_CAT");
     auto before = ScratchFiles();

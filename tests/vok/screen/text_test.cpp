@@ -9,26 +9,34 @@ namespace {
 
 class TextTest : public ScreenFixture {};
 
-TEST_F(TextTest, GlyphOfA12By20FontIsOneBitStream) {
-    // Glyph 200 is a diagonal: pixel row r has only pixel r mod 12 set. Its rows are
-    // 12 bits long, so they start in the middle of bytes; reading padded rows would
-    // break the diagonal. Glyph 72 (200 - 128) is full, to tell a signed code apart.
-    LoadFont(12, 20, [](int c, int i) {
-        if (c == 200) return i % 12 == (i / 12) % 12;
-        return c == 72;
-    });
-    Fill(FILL);
-    DispString(2, 3, "\xC8", HELP);
-    for (int py = 0; py < 20; ++py)
-        for (int px = 0; px < 12; ++px)
-            ASSERT_EQ(Px(24 + px, 60 + py), px == py % 12 ? HELP : FILL) << px << ", " << py;
-    // Nothing outside the cell.
-    for (int py = 55; py < 85; ++py)
-        for (int px = 18; px < 42; ++px) {
-            if (px < 24 || px >= 36 || py < 60 || py >= 80) {
-                ASSERT_EQ(Px(px, py), FILL);
+TEST_F(TextTest, GlyphsAreOneBitStreamOverTheCell) {
+    // Glyph 200 is a diagonal: pixel row r has only pixel r mod the width set. Rows of
+    // 12, 5 or 9 bits start in the middle of bytes, so reading padded rows would break
+    // the diagonal; 5x3 and 9x7 cells end within a byte. Glyph 72 (200 - 128) is full,
+    // to tell a signed code apart.
+    struct Case {
+        int16_t cw, ch;
+    } cases[] = {{12, 20}, {5, 3}, {9, 7}, {8, 16}};
+    for (const Case& c : cases) {
+        const int cw = c.cw, ch = c.ch;
+        LoadFont(c.cw, c.ch, [cw](int g, int i) {
+            if (g == 200) return i % cw == (i / cw) % cw;
+            return g == 72;
+        });
+        Fill(FILL);
+        DispString(2, 3, "\xC8", HELP);
+        const int x0 = 2 * cw, y0 = 3 * ch;
+        for (int py = 0; py < ch; ++py)
+            for (int px = 0; px < cw; ++px)
+                ASSERT_EQ(Px(x0 + px, y0 + py), px == py % cw ? HELP : FILL) << cw << "x" << ch << ": " << px << ", " << py;
+        // Nothing outside the cell.
+        for (int py = y0 - 5; py < y0 + ch + 5; ++py)
+            for (int px = x0 - 6; px < x0 + cw + 6; ++px) {
+                if (px < x0 || px >= x0 + cw || py < y0 || py >= y0 + ch) {
+                    ASSERT_EQ(Px(px, py), FILL) << cw << "x" << ch;
+                }
             }
-        }
+    }
 }
 
 TEST_F(TextTest, TextIsTransparentAndDrawingItTwiceChangesNothing) {
