@@ -2,15 +2,20 @@
 // terminal library, drawn into the board's planes in the programs' 16-colour mode.
 // The first byte chooses how many writes the rest is cut into (up to 8) and the next
 // ones where (the screen is drawn after the last), so that sequences cut between writes are tried too. Answers the
-// terminal sends back are taken and dropped.
+// terminal sends back are taken and dropped. The guard alone must pass on the same
+// bytes whether the input comes in one write or cut after each ESC (so that it never
+// finds a sequence whole, which it reads at once where it can).
 // (The run-time header first: the host's open flags are macros of the same names.)
 #include "pc/rt/crt.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "fuzz/fuzz_pc.h"
 #include "pc/console/console.h"
+#include "pc/console/guard.h"
 #include "pc/console/screen.h"
 #include "pc/machine/devices.h"
 #include "pc/rt/regs.h"
@@ -58,5 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen::feed(reinterpret_cast<const char*>(data + from), size - from);
     screen::draw(true);
     for (int row = 0; row < screen::rows; ++row) (void)screen::row_text(row);
+
+    namespace guard = pc::console::guard;
+    auto keep = [](void* to, const char* s, size_t n) { static_cast<std::string*>(to)->append(s, n); };
+    std::string whole, cut;
+    guard::Guard one(screen::rows, screen::cols), pieces(screen::rows, screen::cols);
+    one.feed(guard::Terminal{&whole, keep, keep, nullptr}, reinterpret_cast<const char*>(data), size);
+    guard::Terminal to_pieces{&cut, keep, keep, nullptr};
+    for (size_t i = 0; i < size;) {
+        const void* esc = std::memchr(data + i, 0x1B, size - i);
+        size_t end = esc ? size_t(static_cast<const uint8_t*>(esc) - data) + 1 : size;
+        pieces.feed(to_pieces, reinterpret_cast<const char*>(data + i), end - i);
+        i = end;
+    }
+    if (whole != cut) __builtin_trap();
     return 0;
 }

@@ -161,7 +161,7 @@ inline bool any_special(uint64_t w) {
     return ((below | above) & highs) != 0;
 }
 
-void Guard::ground(const Terminal&, const unsigned char* s, size_t n, size_t& i) {
+void Guard::ground(const Terminal& t, const unsigned char* s, size_t n, size_t& i) {
     size_t start = i;
     for (uint64_t w; i + 8 <= n; i += 8) {
         std::memcpy(&w, s + i, 8);
@@ -172,9 +172,10 @@ void Guard::ground(const Terminal&, const unsigned char* s, size_t n, size_t& i)
     if (i == n) return;
     unsigned char c = s[i];
     if (c == ESC) {
-        state_ = State::escape;
         esc_inter_count_ = 0;
         esc_bad_ = false;
+        if (sgr_at_once(t, s, n, i)) return;
+        state_ = State::escape;
         ++i;
     } else if (c < 0x20 || c == 0x7F) {
         control(c);
@@ -185,6 +186,29 @@ void Guard::ground(const Terminal&, const unsigned char* s, size_t n, size_t& i)
         utf8_byte(c);
         ++i;
     }
+}
+
+// An SGR of numbers and semicolons whole in the write, as colour output is mostly made
+// of: read at once, as the states below read it byte by byte, from its ESC at s[i].
+bool Guard::sgr_at_once(const Terminal& t, const unsigned char* s, size_t n, size_t& i) {
+    if (i + 2 >= n || s[i + 1] != '[') return false;
+    size_t end = i + 2;
+    while (end < n && ((s[end] >= '0' && s[end] <= '9') || s[end] == ';')) ++end;
+    if (end == n || s[end] != 'm') return false;
+    begin_csi();
+    for (size_t k = i + 2; k < end; ++k) {
+        unsigned char c = s[k];
+        if (c == ';') {
+            csi_param(c);
+        } else {
+            csi_.current = std::min<uint32_t>(csi_.current * 10 + (c - '0'), max_number);
+            csi_.digits = csi_.any = true;
+        }
+    }
+    if (csi_.any) csi_param(';');  // the last parameter
+    csi_dispatch(t, 'm');
+    i = end + 1;
+    return true;
 }
 
 void Guard::control(unsigned char c) {
@@ -301,11 +325,7 @@ void Guard::escape_dispatch(unsigned char final) {
     if (esc_inter_count_ == 0) {
         switch (final) {
         case '[':
-            // Only the counts start again: the parameters are read up to them.
-            csi_.leader = 0;
-            csi_.count = csi_.inter_count = 0;
-            csi_.current = 0;
-            csi_.digits = csi_.any = csi_.bad = csi_.too_long = false;
+            begin_csi();
             state_ = State::csi;
             return;
         case ']':
@@ -370,6 +390,14 @@ void Guard::restore_charsets() {
 }
 
 // ---- Control sequences ---------------------------------------------------------------
+
+void Guard::begin_csi() {
+    // Only the counts start again: the parameters are read up to them.
+    csi_.leader = 0;
+    csi_.count = csi_.inter_count = 0;
+    csi_.current = 0;
+    csi_.digits = csi_.any = csi_.bad = csi_.too_long = false;
+}
 
 void Guard::csi_byte(const Terminal& t, unsigned char c) {
     if (c < 0x20) {

@@ -75,7 +75,9 @@ private:
     void escape_byte(const Terminal& t, unsigned char c);
     void escape_dispatch(unsigned char final);
     void restore_charsets();
+    bool sgr_at_once(const Terminal& t, const unsigned char* s, size_t n, size_t& i);
     // Control sequences, each kind by its own function.
+    void begin_csi();
     void csi_byte(const Terminal& t, unsigned char c);
     void csi_param(unsigned char c);
     void csi_dispatch(const Terminal& t, unsigned char final);

@@ -23,6 +23,7 @@
 #include "pc/console/console.h"
 #include "pc/console/own_output.h"
 #include "pc/console/processes.h"
+#include "pc/console/reader.h"
 #include "pc/console/screen.h"
 #include "pc/console/waiting.h"
 #include "pc/machine/devices.h"
@@ -64,6 +65,8 @@ struct Run {
     bool key_sent = false;  // the last script line applied was a key
     int status = 0;
     bool cr_pending = false;  // a CR copied headless waits to see whether LF follows
+    bool flooded = false;  // the terminal has been read on a thread of its own
+    size_t last_taken = 0;  // what the last look at the terminal took
     Clock::time_point last_output, last_applied;
     Clock::time_point output_since;  // the first output after the last line applied
 } run_now;
@@ -117,17 +120,28 @@ void send_unsent() {
 // the terminal's CR LF back to LF.
 void copy_out(const char* s, size_t n) {
     if (settings().display == Display::window) return;
+    if (n == 0) return;
     static std::vector<char> out;
     out.resize(n + 1);
     char* o = out.data();
-    for (size_t i = 0; i < n; ++i) {
-        char c = s[i];
-        if (run_now.cr_pending) {
-            run_now.cr_pending = false;
-            if (c != '\n') *o++ = '\r';
+    size_t i = 0;
+    if (run_now.cr_pending) {
+        run_now.cr_pending = false;
+        if (s[0] != '\n') *o++ = '\r';
+    }
+    // From CR to CR: each is dropped before an LF, kept before anything else.
+    while (i < n) {
+        const char* cr = static_cast<const char*>(std::memchr(s + i, '\r', n - i));
+        size_t end = cr ? size_t(cr - s) : n;
+        std::memcpy(o, s + i, end - i);
+        o += end - i;
+        if (!cr) break;
+        i = end + 1;
+        if (i == n) {
+            run_now.cr_pending = true;
+            break;
         }
-        if (c == '\r') run_now.cr_pending = true;
-        else *o++ = c;
+        if (s[i] != '\n') *o++ = '\r';
     }
     host_write(out.data(), size_t(o - out.data()));
 }
@@ -137,16 +151,23 @@ void flush_copy() {
     run_now.cr_pending = false;
 }
 
+// A program that writes this much at once floods its terminal: from then on the
+// terminal is read on a thread of its own.
+constexpr size_t flood = 64u << 10;
+
 // Takes what the program has written, all that is there at once, so that lines that
 // would scroll away unseen need no drawing; false once its terminal has no writer left.
 bool drain() {
     // Not zero-filled: only what a read fills is ever touched.
-    static const size_t size = 1 << 20;
+    static const size_t size = reader::capacity;
     static std::unique_ptr<char[]> buf(new char[size]);
     size_t have = 0;
-    bool open = true;
+    // What the thread has read, if it runs (or ran), comes first; while output streams
+    // in, it is let grow to a piece worth taking.
+    bool threaded = reader::running();
+    bool open = reader::take(buf, have, threaded && run_now.last_taken >= 2048 ? flood : 0);
     ssize_t last = 0;
-    for (;;) {
+    for (; !threaded && have < size;) {
         ssize_t n = ::read(run_now.master, buf.get() + have, size - have);
         if (n > 0) {
             have += size_t(n);
@@ -166,6 +187,8 @@ bool drain() {
         }
         break;
     }
+    if (!threaded && open && run_now.tty && !run_now.flooded && have >= flood) run_now.flooded = reader::start(run_now.master);
+    run_now.last_taken = have;
     const char* got = buf.get();
     if (have > 0 && !run_now.tty) {
         // Through a pipe, lines end as the program wrote them: LF, which a terminal
@@ -218,6 +241,7 @@ void end_group() {
 }
 
 void at_exit() {
+    reader::stop();
     if (run_now.active) {
         end_group();
         run_now.active = false;
@@ -407,9 +431,11 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
     while (!run_now.ended) {
         // A program that has long been quiet is looked at less often: it waits for a key.
         bool quiet_long = Clock::now() - run_now.last_output > std::chrono::seconds(1);
-        short want = short(POLLIN | (unsent.empty() ? 0 : POLLOUT));
-        pollfd p[2] = {{writers ? t.master : -1, want, 0}, {ended_fd, POLLIN, 0}};
-        ::poll(p, 2, quiet_long ? 20 : 5);
+        // While a thread reads the terminal, the loop waits for its signal instead.
+        int taken = reader::ready_fd();
+        short want = short((taken < 0 ? POLLIN : 0) | (unsent.empty() ? 0 : POLLOUT));
+        pollfd p[3] = {{writers && want ? t.master : -1, want, 0}, {ended_fd, POLLIN, 0}, {taken, POLLIN, 0}};
+        ::poll(p, 3, quiet_long ? 20 : 5);
         send_unsent();
         if (!drain()) writers = false;
         screen::draw(false);
@@ -429,6 +455,11 @@ int run(pid_t pid, Terminal& t, bool output_on_console) {
         if (!run_now.ended && run_now.tty && input::player::active()) step_script();
     }
     if (ended_fd >= 0) ::close(ended_fd);
+    if (run_now.flooded) {
+        // What the thread read is taken; from here on the terminal is read directly.
+        reader::stop();
+        drain();
+    }
     if (!hung) {
         // The leader has ended: what is still on its way, then the rest of its group.
         Clock::time_point until = Clock::now() + milliseconds(50);

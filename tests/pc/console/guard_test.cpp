@@ -8,6 +8,7 @@
 
 #include "pc/board/planes.h"
 #include "pc/console/console.h"
+#include "pc/console/guard.h"
 #include "pc/console/screen.h"
 #include "pc/rt/regs.h"
 #include "support/board_fixture.h"
@@ -287,3 +288,49 @@ TEST_F(ConsoleGuard, OutputCutAnywhereShowsWhatItShowsWhole) {
     EXPECT_EQ(Rows(), whole) << "a byte a write";
 }
 }  // namespace
+
+namespace {
+// What the guard alone passes on (answers too, in order) for `writes`.
+std::string Passed(const std::vector<std::string>& writes) {
+    namespace guard = pc::console::guard;
+    std::string out;
+    auto keep = [](void* to, const char* s, size_t n) { static_cast<std::string*>(to)->append(s, n); };
+    guard::Guard g(screen::rows, screen::cols);
+    for (const std::string& w : writes) g.feed(guard::Terminal{&out, keep, keep, nullptr}, w.data(), w.size());
+    return out;
+}
+}  // namespace
+
+// SGRs whole in a write are read at once: what passes on must be what the same bytes
+// give one at a time, for each form an SGR can take and for what only looks like one.
+TEST(ConsoleGuardAlone, AnSgrWholeInAWritePassesAsItsBytesOneByOne) {
+    const struct {
+        const char* output;
+        const char* passed;  // null: not looked at, only compared
+    } cases[] = {
+        {"\x1b[mA", "\x1b[mA"},
+        {"\x1b[;mA", "\x1b[0;0mA"},
+        {"\x1b[01;34mA\x1b[00m", "\x1b[1;34mA\x1b[0m"},
+        {"\x1b[38;5;208mA", "\x1b[38;5;208mA"},
+        {"\x1b[38;2;255;128;0;48;2;0;0;99mA", "\x1b[38;2;255;128;0;48;2;0;0;99mA"},
+        {"\x1b[99999999;1mA", "\x1b[65535;1mA"},
+        {"\x1b[1;2;3;4;5;6;7;1;2;3;4;5;6;7;1;2;3mA", nullptr},  // 17: split
+        {"\x1b[1;2;3;4;5;6;7;1;2;3;4;5;6;7;1;2;3;4;5;6;7;1;2;3;4;5;6;7;1;2;3;4;5;6;7;1;2;3;4;5;6;7;1;2;3;4;5;6;7;1;2;"
+         "3;4;5;6;7;1;2;3;4;5;6;7;1;2;3;4;5;6;7mA",
+         "A"},  // more than are kept: dropped
+        {"\x1b[58;2;1;2;3;4mA", "\x1b[4mA"},
+        {"\x1b[8mhid\x1b[0mA", "\x1b[8m   \x1b[0mA"},
+        {"\x1b[38:2::1:2:3mA", nullptr},
+        {"\x1b[?1mA\x1b[1 mB\x1b[1;\x1b[2mC", nullptr},
+        {"x\x1b[1m\x1b[3b", nullptr},
+        {"\x1b[1;3", nullptr},  // cut: held for the next write
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.output)));
+        std::string whole = Passed({c.output});
+        std::vector<std::string> bytes;
+        for (const char* p = c.output; *p; ++p) bytes.emplace_back(1, *p);
+        EXPECT_EQ(whole, Passed(bytes));
+        if (c.passed) EXPECT_EQ(whole, c.passed);
+    }
+}

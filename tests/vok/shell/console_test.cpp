@@ -153,17 +153,61 @@ TEST_F(Console, ALineWaitsNoLongerThanASecondForBusyOutputToSettle) {
 TEST_F(Console, ASnapSeesWhatTheProgramWroteJustBeforeItReads) {
     ASSERT_TRUE(font.ok()) << CONSOLE_FONT;
     // Each prompt comes after a pause, at any moment of the PC's look at whether the
-    // program reads: often enough to catch output that came during that look.
+    // program reads: often enough to catch output that came during that look. Also
+    // after a flood of output, which the console reads on a thread of its own.
     const int rounds = 40;
-    Entry(std::string("  CALL ") + talk + " prompts " + std::to_string(rounds) + "\n");
-    std::string script = "key Enter\n";
-    for (int i = 1; i <= rounds; ++i) script += "snap p" + std::to_string(i) + ".png\ntype a\nkey Enter\n";
-    Result r = Run(script + "key Esc\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    int missed = 0;
-    for (int i = 1; i <= rounds; ++i) {
-        std::string d = Shows(Snap("p" + std::to_string(i) + ".png"), 0, "prompt " + std::to_string(i));
-        if (!d.empty()) ADD_FAILURE() << "snap " << i << " missed its prompt (" << ++missed << " so far): " << d;
+    for (const char* flood : {"", " 40000"}) {
+        SCOPED_TRACE(*flood ? "after a flood" : "no flood");
+        Reset();
+        Entry(std::string("  CALL ") + talk + " prompts " + std::to_string(rounds) + flood + "\n");
+        std::string script = "key Enter\n";
+        for (int i = 1; i <= rounds; ++i) script += "snap p" + std::to_string(i) + ".png\ntype a\nkey Enter\n";
+        Result r = Run(script + "key Esc\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        int missed = 0;
+        for (int i = 1; i <= rounds; ++i) {
+            std::string d = Shows(Snap("p" + std::to_string(i) + ".png"), 0, "prompt " + std::to_string(i));
+            if (!d.empty()) ADD_FAILURE() << "snap " << i << " missed its prompt (" << ++missed << " so far): " << d;
+        }
+    }
+}
+
+TEST_F(Console, AFloodOfLinesEndsOnScreenWholeAndInOrder) {
+    ASSERT_TRUE(font.ok()) << CONSOLE_FONT;
+    // 20,000 lines (about 220 KB) come faster than the screen could show them: the
+    // console reads them on a thread of its own and skips what scrolls away unseen,
+    // whether the program then reads a line or ends at once (its last output then
+    // still with the thread).
+    std::string lines;
+    for (int i = 1; i <= 20000; ++i) lines += i == 5 ? "\x1b[31mline 5\x1b[0m\n" : "line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* args;
+        const char* script;
+        const char* typed;  // what the program reads, null: it ends after its lines
+    } cases[] = {
+        {" %Exe_Path\\ANSWER.TXT", "key Enter\nsnap bottom.png\nkey Shift+PgUp\nsnap back.png\ntype x\nkey Enter\nkey Space\nkey Esc\n", "x\n"},
+        {"", "key Enter\nsnap bottom.png\nkey Shift+PgUp\nsnap back.png\nkey Space\nkey Esc\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? "then reads" : "then ends");
+        Reset();
+        settings["VOKPC_HOLD"] = "output";
+        Entry(std::string("  CALL ") + talk + " lines 20000" + c.args + "\n");
+        Result r = Run(c.script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (c.typed) EXPECT_EQ(Read(dir / "ANSWER.TXT"), c.typed);
+        struct Shot {
+            const char* file;
+            int row;
+            const char* text;
+        } shots[] = {
+            {"bottom.png", 0, "line 19977"}, {"bottom.png", 23, "line 20000"}, {"back.png", 0, "line 19965"},
+            {"back.png", 12, "line 19977"},
+        };
+        for (const Shot& s : shots) EXPECT_EQ(Shows(Snap(s.file), s.row, s.text), "") << s.file << " row " << s.row;
+        // Headless, every line is copied out as written.
+        std::string copied = BeforeBanner(r.out);
+        EXPECT_TRUE(copied == lines + (c.typed ? c.typed : "")) << "the copy differs, " << copied.size() << " bytes";
     }
 }
 

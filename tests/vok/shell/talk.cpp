@@ -6,11 +6,12 @@
 //   talk family FILE   starts a second process; both sleep for 100 seconds; both
 //                      process ids are written to FILE
 //   talk lines N FILE  prints "line 1" to "line N" (line 5 in red), then reads a line
-//                      into FILE
+//                      into FILE; without FILE it ends after them
 //   talk bracketed FILE  asks for bracketed paste, reads a line into FILE as it came
 //   talk flood         prints "y" lines without end, as yes does
 //   talk chatter FILE  prints a line every 10 ms while it waits for one to read into FILE
-//   talk prompts N     N times: a pause of 40 ms, then "prompt I" alone on a cleared
+//   talk prompts N [LINES]  prints LINES lines of "flood" first (none without), then
+//                      N times: a pause of 40 ms, then "prompt I" alone on a cleared
 //                      screen, and a line read
 //   talk deaf FILE     ignores hang-ups, starts a second process in a session of its
 //                      own that ignores them too; both pause for ever; both process
@@ -108,11 +109,11 @@ int main(int argc, char** argv) {
         std::fputs(line, f);
         return std::fclose(f) == 0 ? 0 : 1;
     };
-    if (what == "lines" && argc == 4) {
+    if (what == "lines" && (argc == 3 || argc == 4)) {
         for (int i = 1, n = std::atoi(argv[2]); i <= n; ++i)
             std::printf(i == 5 ? "\x1b[31mline %d\x1b[0m\n" : "line %d\n", i);
         std::fflush(stdout);
-        return read_into(argv[3]);
+        return argc == 4 ? read_into(argv[3]) : 0;
     }
     if (what == "bracketed" && argc == 3) {
         std::fputs("\x1b[?2004hPaste here: ", stdout);
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    if (what == "prompts" && argc == 3) {
+    if (what == "prompts" && (argc == 3 || argc == 4)) {
+        for (int i = 0, n = argc == 4 ? std::atoi(argv[3]) : 0; i < n; ++i) std::fputs("flood\n", stdout);
         for (int i = 1, n = std::atoi(argv[2]); i <= n; ++i) {
             usleep(40000);
             std::printf("\x1b[H\x1b[2Jprompt %d ", i);
