@@ -29,6 +29,10 @@ run vokvga "$b/vokvga/vokvga_bench"
 run snapshot "$b/snapshot/snapshot_bench"
 run console "$b/console/console_bench"
 run window "$b/window/window_bench"
+# st beside the console on the same output, when it and Xvfb are installed (deps.sh has them)
+if command -v st >/dev/null && command -v Xvfb >/dev/null; then
+  run peer bench/console/peer.sh "$b/console/console_bench" 5
+fi
 if [ -n "${VOK_GIF_SPEED:-}" ]; then
   # the folder's pictures, and the benchmark's 160x120 one beside them
   "$b/gif/bench_gif" --write-small "$log/photo-160x120.gif"
@@ -84,12 +88,15 @@ row "the same through Xvfb when the answer is a palette colour (the whole pictur
   "$(pick window '^KeyToFrame/x11/scale:2/palette/manual') ms / $(pick window '^KeyToFrame/x11/fit:1440x1080/palette/manual') ms" "—"
 row "one \`snap\` of 640×480 (the demo screen), CPU of the whole process" "$(pick snapshot '^one snap' 2) ms ($(pick snapshot '^one snap') ms wall)" \
   "≤ 1 ms of CPU" "libpng, level 1, one thread: $(pick snapshot '^libpng' 2) ms of CPU"
-row "\`cat\` of 10 MB through the programs' console, headless, plain text" "$(rate console BM_CatThroughTheConsole)" "≥ 24 MB/s" \
-  "the terminal library alone $(rate console BM_TerminalAlone)"
-# The other mixes of output; bench/console/peer.sh times st on the same files.
-for mix in "Colour:a colour listing" "Rgb:24-bit colour" "Random:random bytes"; do
-  row "\`cat\` of 10 MB through the programs' console, headless, ${mix#*:}" "$(rate console "BM_CatThroughTheConsole${mix%%:*}")" "≥ 24 MB/s"
-done
+# st's median for a mix (plain, colour, rgb, random), from peer.sh's last lines.
+st_median() { [ -f "$log/peer" ] && awk -v m="$1:" '$1 == m { print "st " $3 " MiB/s" }' "$log/peer" | tail -n1; }
+row "\`cat\` of 10 MB through the programs' console, headless, plain text" "$(rate console BM_CatThroughTheConsole)" \
+  "level with the fastest terminal" "$(st_median plain)"
+row "the same, a colour listing as \`ls --color\` writes it" "$(rate console BM_CatThroughTheConsoleColour)" \
+  "≥ 24 MB/s, ≤ 1.2× the fastest terminal" "$(st_median colour)"
+row "the same, text in 24-bit colour" "$(rate console BM_CatThroughTheConsoleRgb)" "—" "$(st_median rgb)"
+row "the same, random bytes" "$(rate console BM_CatThroughTheConsoleRandom)" "—" "$(st_median random)"
+row "the terminal library alone, plain text" "$(rate console BM_TerminalAlone)" "—"
 echo
 echo "Start-up phases (bench/startup):"
 echo
