@@ -6,8 +6,6 @@
 // (user and system, its children's included), and of the rounds' ratios of both to the
 // giflib program's. A second opinion beside startup_bench, and the way to compare two
 // builds side by side: stage each in a folder of its own.
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,43 +20,8 @@ namespace fs = std::filesystem;
 using vok_bench::Median;
 using vok_bench::Now;
 
-namespace {
-struct Times {
-    double wall = -1, cpu = -1;
-};
-
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
-
-// Runs argv in `dir`, its output thrown away; wall and CPU time, or negative ones when
-// it failed.
-Times Run(const std::vector<std::string>& argv, const std::string& dir, const std::vector<std::string>& env) {
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    Times t;
-    double start = Now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        execve(args[0], args.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage use{};
-    if (pid < 0 || wait4(pid, &status, 0, &use) != pid) return t;
-    double wall = Now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return t;
-    t.wall = wall;
-    t.cpu = Seconds(use.ru_utime) + Seconds(use.ru_stime);
-    return t;
-}
-}  // namespace
+using vok_bench::Times;
+using vok_bench::TimeWithCpu;
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -90,9 +53,9 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < n; ++k) {
             size_t i = (k + static_cast<size_t>(r)) % n;
             if (i == dirs.size())
-                t[i] = Run({gif_only, (dirs[0] / "BACKDROP.GIF").string()}, dirs[0].string(), {});
+                t[i] = TimeWithCpu({gif_only, (dirs[0] / "BACKDROP.GIF").string()}, dirs[0].string(), {});
             else
-                t[i] = Run({(dirs[i] / "vok").string()}, dirs[i].string(),
+                t[i] = TimeWithCpu({(dirs[i] / "vok").string()}, dirs[i].string(),
                            {"PATH=" + path, "VOKPC_DISPLAY=headless", "VOKPC_SCRIPT=" + (dirs[i] / "QUIT.SCR").string()});
             if (t[i].wall < 0) {
                 std::fprintf(stderr, "%s failed\n", i == dirs.size() ? gif_only.c_str() : stages[i].c_str());
